@@ -1,0 +1,2 @@
+// The program's entry (being written).
+int main() { return 0; }

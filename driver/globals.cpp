@@ -1,0 +1,6 @@
+// Storage of the shared globals.
+#include "driver/globals.h"
+
+uint8_t StatusCode = stOk;
+std::string FunctionText;
+int16_t ZoomFactor = DefaultZoom;

@@ -1,0 +1,43 @@
+// The console: text output, line input (edited on a terminal, echoed from a pipe),
+// the single-key read, the pause, and the terminal modes that follow graphics mode.
+// Every statement checks its I/O: a failure ends the program with run-time error 100
+// (read) or 101 (write).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Takes over standard input and output: remembers the terminal settings.
+void InitConsole();
+
+// Puts the terminal back exactly as it was when the program started.
+void RestoreConsole();
+
+// One console statement: text, with or without a line end. Checked.
+void ConsoleWrite(std::string_view text);
+void ConsoleWriteLn(std::string_view text = {});
+
+// Writes everything written so far (after every prompt). Checked.
+void ConsoleFlush();
+
+// Unchecked write and flush for the farewell, which never fails: false on an error.
+bool ConsoleTryWrite(std::string_view text);
+
+// Which history an answer belongs to: each prompt recalls its own earlier answers.
+enum HistorySlot : int { hsFunction = 0, hsZoom = 1 };
+
+// Reads one line (at most 255 characters kept). Empty at the end of input. Checked.
+std::string ConsoleReadLine(HistorySlot history);
+
+// Waits for one key, not echoed. Returns at once at the end of piped input or when the
+// plot window was closed. Not checked.
+void ConsoleReadKey();
+
+// Pauses for the given time; the break key acts at once.
+void ConsoleDelay(int milliseconds);
+
+// The text screen on changes of mode: graphics on (raw terminal, first time the
+// alternate screen), back to text (screen emptied), graphics shut down (normal screen).
+void ConsoleEnterGraphics();
+void ConsoleLeaveGraphics();
+void ConsoleCloseGraphics();

@@ -1,0 +1,59 @@
+// The presenter: what shows the graphics library's framebuffer and delivers the keys
+// pressed in its window. Two exist: the SDL2 window of the program and a headless one
+// for tests. Nothing above the graphics library and the console knows which is active.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The standard 16 colours as 0xRRGGBB.
+constexpr std::array<uint32_t, 16> Palette16 = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
+// A framebuffer of palette indices, row after row.
+struct FrameView {
+  int Width = 0;
+  int Height = 0;
+  const uint8_t* Pixels = nullptr;
+  bool TwoColour = false;     // shown as 0 black, every other value white
+  int AspectWidth = 4;        // the shape the picture is shown in (4:3 for
+  int AspectHeight = 3;       // modes with non-square pixels)
+};
+
+// The colour of a pixel value as 0xRRGGBB.
+constexpr uint32_t PixelColour(const FrameView& frame, uint8_t value) {
+  if (frame.TwoColour) return value ? 0xFFFFFF : 0x000000;
+  return Palette16[value & 15];
+}
+
+enum WaitOutcome : int {
+  woTimeout,   // the time ran out
+  woKey,       // a key was pressed in the window
+  woBreak,     // Ctrl-C was pressed in the window
+  woClosed,    // the window's close button was used
+  woInput,     // the terminal has input to read
+};
+
+struct Presenter {
+  bool (*Open)();                                   // reach the display; false: none
+  void (*SetMode)(int width, int height, int aspectWidth, int aspectHeight);  // hidden window
+  void (*Show)();                                   // show and raise
+  void (*Hide)();                                   // hide; unread window keys are dropped
+  void (*Close)();                                  // destroy the window, leave the display
+  void (*Present)(const FrameView& frame, int firstRow, int lastRow);
+  // Waits for the first of: a window event, input on inputFd (-1: none), the timeout
+  // (negative: no limit). Never busy.
+  WaitOutcome (*Wait)(int timeoutMs, int inputFd);
+};
+
+extern const Presenter HeadlessPresenter;
+extern const Presenter* ActivePresenter;   // headless unless the program chose the window
+
+// Provided by the graphics library for the console's waits.
+bool DisplayActive();    // graphics mode is on: the window is the screen
+void DisplayPresent();   // shows the rows drawn since the last present
+
+// Set when the window was closed during a plot; cleared on every entry into graphics.
+extern bool WindowClosed;
