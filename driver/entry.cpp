@@ -1,2 +1,14 @@
-// The program's entry (being written).
-int main() { return 0; }
+// The program's entry: the platform first (run time, console, the window as the
+// screen), then Main, which never returns.
+#include "driver/driver.h"
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/display/sdl_presenter.h"
+#include "platform/runtime.h"
+
+int main() {
+  InitRunTime();
+  InitConsole();
+  ActivePresenter = &SdlPresenter;
+  Main();
+}

@@ -1,0 +1,39 @@
+// Main: brings graphics up, shows the banner and runs the prompt loop.
+#include "driver/driver.h"
+#include "driver/globals.h"
+#include "expr/tokens.h"
+#include "platform/console.h"
+#include "platform/runtime.h"
+#include "plot/plot.h"
+
+namespace {
+
+// One pass for an entered function: its plot, or why it was refused.
+void PlotOrReport() {
+  if (Tokenize(FunctionText)) {
+    GraphicsControl(gcGraph);
+    PlotFunction();
+  } else {
+    ReportError(StatusCode);
+    ConsoleWriteLn();
+  }
+  GraphicsControl(gcText);
+}
+
+}  // namespace
+
+void Main() {
+  StatusCode = stOk;
+  ExitProc = Farewell;
+  if (!GraphicsControl(gcInit)) {
+    ReportError(StatusCode);
+    Halt(0);
+  }
+  GraphicsControl(gcText);
+  ShowBanner();
+  ConsoleWriteLn("* Hardware grafico disponibile");
+  ConsoleWriteLn();
+  while (ReadFunction()) PlotOrReport();
+  GraphicsControl(gcClose);
+  Halt(0);
+}
