@@ -14,6 +14,8 @@ constexpr int16_t grNotDetected = -2;
 constexpr int16_t grFileNotFound = -3;
 constexpr int16_t grInvalidDriver = -4;
 constexpr int16_t grInvalidMode = -10;
+constexpr int16_t grError = -11;            // e.g. a viewport outside the screen
+constexpr int16_t grInvalidFontNum = -14;
 
 // Graphics driver numbers (the CGA number carries a suffix: CGA names its image).
 constexpr int16_t Detect = 0;

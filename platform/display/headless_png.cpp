@@ -1,0 +1,52 @@
+// PNG files of frames, for tests and for reviewing golden images: 8-bit RGB through
+// libpng, each pixel in the colour the presenter shows it in.
+#include <png.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "platform/display/headless.h"
+
+namespace {
+
+// libpng reports errors by longjmp; everything the writer owns is released after it.
+bool WriteRows(FILE* file, int width, int height, const uint8_t* rgb) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height; ++y)
+    png_write_row(png, rgb + static_cast<size_t>(y) * width * 3);
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
+bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb) {
+  if (width <= 0 || height <= 0) return false;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool written = WriteRows(file, width, height, rgb);
+  return std::fclose(file) == 0 && written;
+}
+
+bool WriteFramePng(const FrameView& frame, const std::string& path) {
+  if (!frame.Pixels) return false;
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(frame.Width) * frame.Height * 3);
+  for (size_t i = 0; i < static_cast<size_t>(frame.Width) * frame.Height; ++i) {
+    uint32_t colour = PixelColour(frame, frame.Pixels[i]);
+    rgb.push_back(static_cast<uint8_t>(colour >> 16));
+    rgb.push_back(static_cast<uint8_t>(colour >> 8));
+    rgb.push_back(static_cast<uint8_t>(colour));
+  }
+  return WriteRgbPng(path, frame.Width, frame.Height, rgb.data());
+}

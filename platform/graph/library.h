@@ -1,0 +1,16 @@
+// What the platform and the tests see of the graphics library beyond the BGI operations:
+// the adapter that detection finds, and the framebuffer itself.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/display.h"
+
+// The adapter family that detection reports when a display is reached: VGA unless a test
+// says otherwise (CGADriver or HercMono reach those modes through Detect and DetectGraph;
+// a number that names no family makes detection fail with grNotDetected). Test-only.
+void SetInstalledAdapter(int16_t driver);
+
+// The current framebuffer (palette indices) with its shape; empty before InitGraph.
+// Valid until the next change of mode.
+FrameView GraphFrame();

@@ -1,0 +1,68 @@
+// The state of the graphics library: the framebuffer of palette indices, the current
+// driver and mode, and the drawing settings. One instance, shared by the library's files.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/graph/drivers.h"
+#include "plot/graph.h"
+
+struct GraphState {
+  bool Initialised = false;       // between a successful InitGraph and CloseGraph
+  bool GraphicsOn = false;        // in graphics mode (not after RestoreCrtMode)
+  bool PresenterOpen = false;
+  bool Shown = false;             // the presenter was shown since graphics was entered
+  int16_t Result = grOk;          // what GraphResult reports next
+  const DriverFamily* Family = nullptr;
+  const ModeInfo* Mode = nullptr;
+  int Width = 0;                  // of the framebuffer: 0 before InitGraph
+  int Height = 0;
+  std::vector<uint8_t> Pixels;    // Width x Height palette indices, row after row
+  int FirstChanged = 0;           // rows drawn since the last present; none when
+  int LastChanged = -1;           // LastChanged < FirstChanged
+  ViewPortType View{};
+  uint16_t Colour = 0;
+  uint16_t WriteMode = CopyPut;
+  TextSettingsType Text{};
+  int16_t CurrentX = 0;           // the current position, relative to the viewport
+  int16_t CurrentY = 0;
+};
+
+extern GraphState GraphLib;
+
+inline void RowChanged(int row) {
+  if (GraphLib.LastChanged < GraphLib.FirstChanged) {
+    GraphLib.FirstChanged = GraphLib.LastChanged = row;
+  } else if (row < GraphLib.FirstChanged) {
+    GraphLib.FirstChanged = row;
+  } else if (row > GraphLib.LastChanged) {
+    GraphLib.LastChanged = row;
+  }
+}
+
+inline void AllRowsChanged() {
+  GraphLib.FirstChanged = 0;
+  GraphLib.LastChanged = GraphLib.Height - 1;
+}
+
+// Clipping, the one place that decides what is drawn (clip.cpp). Coordinates are
+// relative to the viewport and taken as int, so no 16-bit sum can wrap.
+bool ToScreen(int x, int y, int& screenX, int& screenY);
+bool BoxInsideViewPort(int x, int y, int width, int height);
+
+// Pixels (pixels.cpp): a colour number combined into a screen pixel by a write mode.
+void DrawPoint(int x, int y, uint16_t colour, uint16_t writeMode);
+
+// The drawing settings of a freshly entered mode (mode_control.cpp).
+void ResetDrawingSettings();
+
+// The presenter, as the library drives it (present.cpp).
+bool OpenPresenter();             // true when the display is reached (or already was)
+void ClosePresenter();
+void HidePresenter();
+void PresenterEnterMode();        // after the framebuffer took the size of a new mode
+
+// The adapter the display stands for, or grNotDetected (detect.cpp). The presenter must
+// be open.
+int16_t AdapterOnDisplay();
