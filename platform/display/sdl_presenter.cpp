@@ -1,2 +1,486 @@
-// The SDL2 window presenter (being written).
+// The SDL2 window presenter: one window titled "TALVIR" that shows the graphics
+// library's framebuffer sharp and in its shape, and delivers the keys and the close
+// button pressed in it. SDL draws in software (no GPU context to set up, a few ms to
+// start, almost no CPU per frame); only the rows that changed are uploaded. Waits block
+// in poll on the display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
+
+#include <dlfcn.h>
+#include <poll.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+// Last: SDL_syswm.h brings in Xlib, whose macros must not meet the headers above.
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+namespace {
+
+using ColourTable = std::array<uint32_t, 256>;
+
+// Every pixel value in the texture's format (0x00RRGGBB), for both kinds of frame.
+constexpr ColourTable MakeColourTable(bool twoColour) {
+  ColourTable table{};
+  FrameView kind;
+  kind.TwoColour = twoColour;
+  for (int value = 0; value < 256; ++value)
+    table[value] = PixelColour(kind, static_cast<uint8_t>(value));
+  return table;
+}
+
+constexpr ColourTable SixteenColours = MakeColourTable(false);
+constexpr ColourTable TwoColours = MakeColourTable(true);
+
+constexpr int ScreenPercent = 80;       // of the desktop that a new window may take
+constexpr int EventSliceMs = 10;        // terminal check interval without a display fd
+constexpr std::string_view WindowTitle = "TALVIR";
+
+struct SdlState {
+  bool SdlUp = false;                 // SDL's video is initialised
+  SDL_Window* Window = nullptr;
+  SDL_Renderer* Renderer = nullptr;
+  SDL_Texture* Texture = nullptr;
+  int FrameWidth = 0;                 // the texture's size: the frame's
+  int FrameHeight = 0;
+  PictureSize Shape;                  // the picture at scale 1
+  bool TwoColour = false;
+  bool Visible = false;
+  int EventFd = -1;                   // the display connection; -1: none known
+  std::vector<uint32_t> Shown;        // the last presented frame, as in the texture
+};
+
+SdlState State;
+
+// ---- Setting up -------------------------------------------------------------------
+
+// Hints that must be in place before SDL_Init: the program owns its signals, closing
+// the window is a request we answer (not an SDL_QUIT), and drawing stays in software.
+void SetHints() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");   // a dialogue, not a game
+}
+
+// SDL 2.26 falls back to its offscreen or dummy driver when no display can be reached.
+// Those count as a display only when asked for by name.
+bool ReachedDisplay() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver) return false;
+  const std::string_view name = driver;
+  return name != "offscreen" && name != "dummy";
+}
+
+// Only key presses, the window's own events and render resets are wanted: the rest is
+// never queued, so that nothing else wakes a wait.
+void IgnoreOtherEvents() {
+  constexpr std::array ignored = {
+      SDL_KEYUP,           SDL_TEXTINPUT,       SDL_TEXTEDITING,   SDL_KEYMAPCHANGED,
+      SDL_MOUSEMOTION,     SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+      SDL_FINGERDOWN,      SDL_FINGERUP,        SDL_FINGERMOTION,  SDL_DROPFILE,
+      SDL_DROPTEXT,        SDL_DROPBEGIN,       SDL_DROPCOMPLETE,  SDL_CLIPBOARDUPDATE,
+      SDL_DISPLAYEVENT,    SDL_TEXTEDITING_EXT,
+  };
+  for (SDL_EventType type : ignored) SDL_EventState(type, SDL_IGNORE);
+  SDL_StopTextInput();
+}
+
+bool Open() {
+  if (State.SdlUp) return true;
+  SetHints();
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    SDL_Quit();
+    return false;
+  }
+  if (!ReachedDisplay() || SDL_GetNumVideoDisplays() < 1) {
+    SDL_Quit();
+    return false;
+  }
+  IgnoreOtherEvents();
+  State.SdlUp = true;
+  return true;
+}
+
+// ---- The display connection ---------------------------------------------------------
+
+// The Wayland connection's descriptor, from the client library SDL has already loaded
+// (the program does not link it).
+int WaylandFd(wl_display* display) {
+  void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+  if (!library) return -1;
+  using GetFd = int (*)(wl_display*);
+  auto getFd = reinterpret_cast<GetFd>(dlsym(library, "wl_display_get_fd"));
+  const int fd = getFd ? getFd(display) : -1;
+  dlclose(library);
+  return fd;
+}
+
+int DisplayFd(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info)) return -1;
+  switch (info.subsystem) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    case SDL_SYSWM_X11: return ConnectionNumber(info.info.x11.display);
+#endif
+#if defined(SDL_VIDEO_DRIVER_WAYLAND)
+    case SDL_SYSWM_WAYLAND: return WaylandFd(info.info.wl.display);
+#endif
+    default: return -1;
+  }
+}
+
+// ---- Geometry of the window -----------------------------------------------------------
+
+PictureSize DesktopSize() {
+  SDL_Rect bounds{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+    return {bounds.w, bounds.h};
+  SDL_DisplayMode mode;
+  if (SDL_GetDesktopDisplayMode(0, &mode) == 0) return {mode.w, mode.h};
+  return {0, 0};
+}
+
+PictureSize WindowSizeFor(PictureSize shape) {
+  const int scale = WindowScale(shape, DesktopSize());
+  return {shape.Width * scale, shape.Height * scale};
+}
+
+// ---- Drawing --------------------------------------------------------------------------
+
+// Puts the last presented frame on the window: black, then the picture in its box.
+void Redraw() {
+  if (!State.Visible || !State.Renderer || !State.Texture) return;
+  int width = 0;
+  int height = 0;
+  if (SDL_GetRendererOutputSize(State.Renderer, &width, &height) != 0) return;
+  const PictureBox box = FitPicture(State.Shape, {width, height});
+  const SDL_Rect target{box.X, box.Y, box.Width, box.Height};
+  SDL_SetRenderDrawColor(State.Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(State.Renderer);
+  SDL_RenderCopy(State.Renderer, State.Texture, nullptr, &target);
+  SDL_RenderPresent(State.Renderer);
+}
+
+// Uploads rows first..last of the kept frame to the texture.
+void UploadRows(int first, int last) {
+  const SDL_Rect rows{0, first, State.FrameWidth, last - first + 1};
+  const uint32_t* start = State.Shown.data() + static_cast<size_t>(first) * State.FrameWidth;
+  SDL_UpdateTexture(State.Texture, &rows, start, State.FrameWidth * 4);
+}
+
+void DestroyTexture() {
+  if (State.Texture) SDL_DestroyTexture(State.Texture);
+  State.Texture = nullptr;
+}
+
+// A texture of the frame's size, black, nearest-neighbour scaled.
+void MakeTexture(int width, int height) {
+  DestroyTexture();
+  State.FrameWidth = width;
+  State.FrameHeight = height;
+  State.Shown.assign(static_cast<size_t>(width) * height, 0);
+  State.Texture = SDL_CreateTexture(State.Renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_STATIC, width, height);
+  if (!State.Texture) return;
+  SDL_SetTextureScaleMode(State.Texture, SDL_ScaleModeNearest);
+  UploadRows(0, height - 1);
+}
+
+// After the renderer lost its textures: a new one, filled from the kept frame.
+void RestoreTexture() {
+  std::vector<uint32_t> kept = std::move(State.Shown);
+  MakeTexture(State.FrameWidth, State.FrameHeight);
+  if (!State.Texture || kept.size() != State.Shown.size()) return;
+  State.Shown = std::move(kept);
+  UploadRows(0, State.FrameHeight - 1);
+}
+
+// Converts one row of the frame into the kept copy; true if it changed.
+bool ConvertRow(const FrameView& frame, int row, const ColourTable& colours) {
+  const uint8_t* source = frame.Pixels + static_cast<size_t>(row) * frame.Width;
+  uint32_t* target = State.Shown.data() + static_cast<size_t>(row) * frame.Width;
+  bool changed = false;
+  for (int x = 0; x < frame.Width; ++x) {
+    const uint32_t colour = colours[source[x]];
+    changed |= target[x] != colour;
+    target[x] = colour;
+  }
+  return changed;
+}
+
+// A frame of another size or kind than the last: new texture and shape, all rows anew.
+bool AdoptFrame(const FrameView& frame) {
+  const bool sameSize = frame.Width == State.FrameWidth && frame.Height == State.FrameHeight;
+  if (sameSize && frame.TwoColour == State.TwoColour && State.Texture) return false;
+  if (!sameSize || !State.Texture) MakeTexture(frame.Width, frame.Height);
+  State.TwoColour = frame.TwoColour;
+  State.Shape = PictureShape(frame.Width, frame.Height, frame.AspectWidth, frame.AspectHeight);
+  return true;
+}
+
+void Present(const FrameView& frame, int firstRow, int lastRow) {
+  if (!State.Renderer || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
+  if (AdoptFrame(frame)) {
+    firstRow = 0;
+    lastRow = frame.Height - 1;
+  }
+  if (!State.Texture) return;
+  firstRow = std::max(firstRow, 0);
+  lastRow = std::min(lastRow, frame.Height - 1);
+  const ColourTable& colours = frame.TwoColour ? TwoColours : SixteenColours;
+  int lowest = frame.Height;
+  int highest = -1;
+  for (int row = firstRow; row <= lastRow; ++row) {
+    if (!ConvertRow(frame, row, colours)) continue;
+    lowest = std::min(lowest, row);
+    highest = row;
+  }
+  if (highest < 0) return;   // the window already shows this frame
+  UploadRows(lowest, highest);
+  Redraw();
+}
+
+// ---- The window -----------------------------------------------------------------------
+
+bool CreateWindow(PictureSize shape) {
+  const PictureSize size = WindowSizeFor(shape);
+  constexpr Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  State.Window = SDL_CreateWindow(WindowTitle.data(), SDL_WINDOWPOS_CENTERED,
+                                  SDL_WINDOWPOS_CENTERED, size.Width, size.Height, flags);
+  if (!State.Window) return false;
+  State.Renderer = SDL_CreateRenderer(State.Window, -1, SDL_RENDERER_SOFTWARE);
+  if (!State.Renderer) {
+    SDL_DestroyWindow(State.Window);
+    State.Window = nullptr;
+    return false;
+  }
+  SDL_SetWindowMinimumSize(State.Window, std::max(1, shape.Width / 4),
+                           std::max(1, shape.Height / 4));
+  State.EventFd = DisplayFd(State.Window);
+  return true;
+}
+
+// The window for a mode: created hidden on the first call; on a new mode resized to it.
+// A window keeps the size its user gave it while the mode stays.
+void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
+  if (!State.SdlUp || width <= 0 || height <= 0) return;
+  const PictureSize shape = PictureShape(width, height, aspectWidth, aspectHeight);
+  if (!State.Window) {
+    if (!CreateWindow(shape)) return;
+  } else if (width != State.FrameWidth || height != State.FrameHeight || !(shape == State.Shape)) {
+    const PictureSize size = WindowSizeFor(shape);
+    SDL_SetWindowSize(State.Window, size.Width, size.Height);
+  }
+  State.Shape = shape;
+  State.TwoColour = false;
+  if (width != State.FrameWidth || height != State.FrameHeight || !State.Texture)
+    MakeTexture(width, height);
+}
+
+void Show() {
+  if (!State.Window) return;
+  if (SDL_GetWindowFlags(State.Window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(State.Window);
+  SDL_ShowWindow(State.Window);
+  SDL_RaiseWindow(State.Window);
+  State.Visible = true;
+  Redraw();
+}
+
+// Drops whatever the window reported and nobody read (keys first of all), so that a key
+// or a close meant for one plot never reaches the next. Render resets are honoured.
+void DropPendingEvents() {
+  SDL_PumpEvents();
+  SDL_Event event;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
+      RestoreTexture();
+  }
+}
+
+void Hide() {
+  if (!State.Window) return;
+  SDL_HideWindow(State.Window);
+  State.Visible = false;
+  DropPendingEvents();
+}
+
+void Close() {
+  DestroyTexture();
+  if (State.Renderer) SDL_DestroyRenderer(State.Renderer);
+  if (State.Window) SDL_DestroyWindow(State.Window);
+  if (State.SdlUp) SDL_Quit();
+  State = SdlState{};
+}
+
+// ---- Waiting ----------------------------------------------------------------------------
+
+bool IsBareModifier(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LSHIFT: case SDLK_RSHIFT:
+    case SDLK_LALT: case SDLK_RALT: case SDLK_LGUI: case SDLK_RGUI:
+    case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR: case SDLK_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// What a key press means for a wait; false for a bare modifier.
+bool KeyOutcome(const SDL_KeyboardEvent& key, WaitOutcome& outcome) {
+  if (IsBareModifier(key.keysym.sym)) return false;
+  const bool control = (key.keysym.mod & KMOD_CTRL) != 0;
+  outcome = control && key.keysym.sym == SDLK_c ? woBreak : woKey;
+  return true;
+}
+
+// Acts on one event; true (with the outcome) if it ends the wait.
+bool HandleEvent(const SDL_Event& event, WaitOutcome& outcome, bool& redraw) {
+  switch (event.type) {
+    case SDL_KEYDOWN: return KeyOutcome(event.key, outcome);
+    case SDL_QUIT: outcome = woClosed; return true;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET: RestoreTexture(); redraw = true; return false;
+    case SDL_WINDOWEVENT: break;
+    default: return false;
+  }
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_CLOSE: outcome = woClosed; return true;
+    case SDL_WINDOWEVENT_EXPOSED: case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_SHOWN: case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED: redraw = true; return false;
+    default: return false;
+  }
+}
+
+// Pumps and handles the queued events one by one, up to the first that ends the wait.
+// Pumps again after handling any, since redrawing talks to the display and may have
+// read new events into the client library, where poll would not see them.
+bool TakeEvent(WaitOutcome& outcome) {
+  bool redraw = false;
+  bool ends = false;
+  for (bool handled = true; handled && !ends;) {
+    SDL_PumpEvents();
+    handled = false;
+    SDL_Event event;
+    while (!ends && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      handled = true;
+      ends = HandleEvent(event, outcome, redraw);
+    }
+    if (redraw) Redraw();
+    redraw = false;
+  }
+  return ends;
+}
+
+// True when fd has input, a hang-up or an error: the reader finds out which.
+bool Readable(int fd) {
+  if (fd < 0) return false;
+  pollfd watched{fd, POLLIN, 0};
+  return poll(&watched, 1, 0) > 0;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Milliseconds left of the wait; -1: no limit.
+int Remaining(Clock::time_point start, int timeoutMs) {
+  if (timeoutMs < 0) return -1;
+  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+  return static_cast<int>(std::max<long long>(0, timeoutMs - spent.count()));
+}
+
+// Blocks until the display or the input has something, or the time runs out. False
+// when a signal interrupted it: the caller is to act on the signal at once.
+bool BlockOnFds(int displayFd, int inputFd, int remainingMs) {
+  std::array<pollfd, 2> watched{pollfd{displayFd, POLLIN, 0}, pollfd{inputFd, POLLIN, 0}};
+  const int result = poll(watched.data(), watched.size(), remainingMs);
+  if (result < 0) return errno != EINTR;
+  if (watched[0].revents & POLLNVAL) State.EventFd = -1;   // lost: fall back to slices
+  return true;
+}
+
+// Without a display descriptor: SDL's own timed wait, in slices when the terminal must
+// be watched too.
+void BlockInSlices(int inputFd, int remainingMs) {
+  int slice = remainingMs;
+  if (inputFd >= 0) slice = remainingMs < 0 ? EventSliceMs : std::min(remainingMs, EventSliceMs);
+  SDL_WaitEventTimeout(nullptr, slice);
+}
+
+bool Block(int inputFd, int remainingMs) {
+  if (State.Window && State.EventFd >= 0) return BlockOnFds(State.EventFd, inputFd, remainingMs);
+  if (State.Window) {
+    BlockInSlices(inputFd, remainingMs);
+    return true;
+  }
+  return BlockOnFds(-1, inputFd, remainingMs);
+}
+
+WaitOutcome Wait(int timeoutMs, int inputFd) {
+  const Clock::time_point start = Clock::now();
+  for (;;) {
+    WaitOutcome outcome = woTimeout;
+    if (State.Window && TakeEvent(outcome)) return outcome;
+    if (Readable(inputFd)) return woInput;
+    const int remaining = Remaining(start, timeoutMs);
+    if (remaining == 0) return woTimeout;
+    if (!Block(inputFd, remaining)) return woTimeout;
+  }
+}
+
+}  // namespace
+
+const Presenter SdlPresenter = {Open, SetMode, Show, Hide, Close, Present, Wait};
+
+// ---- Geometry ---------------------------------------------------------------------------
+
+PictureSize PictureShape(int width, int height, int aspectWidth, int aspectHeight) {
+  if (aspectWidth <= 0 || aspectHeight <= 0) return {width, height};
+  if (static_cast<long long>(width) * aspectHeight == static_cast<long long>(height) * aspectWidth)
+    return {width, height};
+  const long long shaped = (2LL * width * aspectHeight + aspectWidth) / (2LL * aspectWidth);
+  return {width, static_cast<int>(std::max(1LL, shaped))};
+}
+
+int WindowScale(PictureSize picture, PictureSize desktop) {
+  if (picture.Width <= 0 || picture.Height <= 0) return 1;
+  const int across = desktop.Width * ScreenPercent / 100 / picture.Width;
+  const int down = desktop.Height * ScreenPercent / 100 / picture.Height;
+  return std::max(1, std::min(across, down));
+}
+
+PictureBox FitPicture(PictureSize picture, PictureSize output) {
+  if (picture.Width <= 0 || picture.Height <= 0 || output.Width <= 0 || output.Height <= 0)
+    return {0, 0, 0, 0};
+  const int scale = std::min(output.Width / picture.Width, output.Height / picture.Height);
+  PictureSize size{picture.Width * scale, picture.Height * scale};
+  if (scale < 1) {
+    // Not even scale 1 fits: as large as fits, in the picture's shape.
+    const long long byWidth = 1LL * output.Width * picture.Height;
+    const long long byHeight = 1LL * output.Height * picture.Width;
+    if (byWidth <= byHeight)
+      size = {output.Width, static_cast<int>(byWidth / picture.Width)};
+    else
+      size = {static_cast<int>(byHeight / picture.Height), output.Height};
+    size = {std::max(1, size.Width), std::max(1, size.Height)};
+  }
+  return {(output.Width - size.Width) / 2, (output.Height - size.Height) / 2, size.Width,
+          size.Height};
+}
+
+WaitPath SdlWaitPath() {
+  if (!State.Window) return wpNone;
+  return State.EventFd >= 0 ? wpDisplayFd : wpEventSlices;
+}
