@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/graph/library.h"
 #include "plot/graph.h"
 
 namespace {
@@ -85,6 +86,8 @@ int16_t RegisterBGIdriver(const DriverImage& driver) {
   }
   return grError;
 }
+
+void ForgetRegisteredDrivers() { std::fill(std::begin(Registered), std::end(Registered), nullptr); }
 
 // Unknown drivers give -1 for both.
 void GetModeRange(int16_t graphDriver, int16_t& loMode, int16_t& hiMode) {

@@ -11,6 +11,9 @@
 // a number that names no family makes detection fail with grNotDetected). Test-only.
 void SetInstalledAdapter(int16_t driver);
 
+// Forgets every RegisterBGIdriver, as at the start of the program. Test-only.
+void ForgetRegisteredDrivers();
+
 // The current framebuffer (palette indices) with its shape; empty before InitGraph.
 // Valid until the next change of mode.
 FrameView GraphFrame();

@@ -24,7 +24,7 @@ struct GraphState {
   ViewPortType View{};
   uint16_t Colour = 0;
   uint16_t WriteMode = CopyPut;
-  TextSettingsType Text{};
+  TextSettingsType Text{DefaultFont, HorizDir, 1, LeftText, TopText};
   int16_t CurrentX = 0;           // the current position, relative to the viewport
   int16_t CurrentY = 0;
 };
