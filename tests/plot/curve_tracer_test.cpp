@@ -59,9 +59,31 @@ TEST_F(PlotTest, HalvesRoundAwayFromZeroBeforeTheRangeTest) {
   EXPECT_EQ(inside.At(100, Row(0)), Yellow);
 }
 
+TEST_F(PlotTest, AValueFarBeyondTheHalfHeightIsOffTheArea) {
+  Screen s = Plot("65546", 1);
+  EXPECT_EQ(Mark(s, 0), Red);
+  EXPECT_EQ(Mark(s, 638), Red);
+  EXPECT_EQ(s.At(0, Row(222 - 65546 % 65536)), Black);   // no wrapped-around point
+}
+
+TEST_F(PlotTest, AKeyDuringTheSweepEndsTheWaitAtOnceAndOtherStatusesStay) {
+  FunctionText = "x";
+  ZoomFactor = 50;
+  ASSERT_TRUE(Tokenize(FunctionText));
+  StatusCode = stBadInteger;                    // left behind by a refused zoom answer
+  GraphicsControl(gcGraph);
+  HeadlessEventAtPause(5, woKey);
+  PlotFunction();
+  EXPECT_EQ(HeadlessCounts().KeyWaits, 0);      // the queued key was there already
+  EXPECT_EQ(StatusCode, stBadInteger);
+  EXPECT_EQ(Mark(CopyScreen(), 419), Blue);
+}
+
 TEST_F(PlotTest, ValuesBeyondTheRangeOfRealOr32Bits) {
   Screen s = Plot("ex", 1);                     // e^x: finite up to x = 88, then infinite
-  EXPECT_EQ(Mark(s, 319 + 5), Red);
+  EXPECT_EQ(Mark(s, 319 + 5), Blue);            // e^5 = 148.4
+  EXPECT_EQ(s.At(319 + 5, Row(222 - 148)), Yellow);
+  EXPECT_EQ(Mark(s, 319 + 6), Red);             // e^6 = 403.4
   EXPECT_EQ(Mark(s, 319 + 88), Red);            // about 1.7e38: far beyond 32 bits
   EXPECT_EQ(Mark(s, 319 + 100), Red);           // infinite
   EXPECT_EQ(Mark(s, 319 - 100), Blue);          // e^-100 is 0

@@ -28,7 +28,7 @@ TEST_F(PlotTest, CaptionBoxesAndCaptionsOf640x480) {
   EXPECT_EQ(plot.At(0, 0), White);
   EXPECT_EQ(plot.At(639, 16), White);
   EXPECT_EQ(plot.At(0, 17), Black);       // the plot area starts below the box
-  EXPECT_EQ(plot.At(0, 462), Black);
+  EXPECT_EQ(plot.At(0, 453), Black);      // column 0 of plot-area row 436, above the strip
 }
 
 TEST_F(PlotTest, AxesTicksAndLabelsAtZoom50) {
@@ -98,6 +98,7 @@ TEST_F(PlotTest, TickSpacingAndLabelStepFollowTheZoom) {
     Screen axes = Alone([&] { AxesAt(c.zoom); });
     Screen expected = Alone([&] {
       PlotArea480();
+      Line(0, 222, 639, 222);
       Line(c.firstTick, 225, c.firstTick, 219);
       Line(c.secondTick, 225, c.secondTick, 219);
       std::string first = c.firstLabel, second = c.secondLabel;
@@ -131,7 +132,10 @@ TEST_F(PlotTest, AWideCaptionStartsAtColumnZero) {
     OutTextXY(0, 4, "y = " + text + " [fattore di zoom: 7x]");
   });
   EXPECT_TRUE(SameRegion(plot, expected, 0, 0, 639, 16));
-  EXPECT_NE(plot.At(1, 5), Black);             // "y" is drawn, not pushed off screen
+  int lit = 0;                                 // "y" is drawn, not pushed off screen
+  for (int y = 4; y <= 11; ++y)
+    for (int x = 1; x <= 7; ++x) lit += plot.At(x, y) != Black;
+  EXPECT_GT(lit, 0);
 }
 
 struct ModeCase {
