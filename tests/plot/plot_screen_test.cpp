@@ -54,7 +54,7 @@ TEST_F(PlotTest, AxesTicksAndLabelsAtZoom50) {
     }
   });
   EXPECT_TRUE(SameRegion(axes, expected, 0, 0, 639, 479));
-  // The spec's landmarks, in screen rows (plot-area row + 17).
+  // Landmarks of the first ticks, in screen rows (plot-area row + 17).
   for (int y = 219; y <= 225; ++y) EXPECT_EQ(axes.At(369, y + 17), White) << y;
   EXPECT_EQ(axes.At(369, 226 + 17), Black);
   EXPECT_EQ(axes.At(319 + 2, 272 + 17), White);
