@@ -1,0 +1,56 @@
+// The line editor's core: the line being typed after a prompt, its cursor, the earlier
+// answers to the same prompt, and what one key does to them and to the terminal. Pure:
+// the bytes for the terminal are returned, nothing is read or written here.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/keys.h"
+
+constexpr int MaxLineChars = 126;   // a line holds at most this many characters
+
+struct LineEditor {
+  std::string Text;                    // UTF-8
+  int Cursor = 0;                      // characters before the cursor
+  int Width = 0;                       // terminal columns; 0: unknown, nothing wraps
+  int StartColumn = 0;                 // the column the text starts in, after the prompt
+  std::vector<std::string> History;    // earlier answers to this prompt, oldest first
+  size_t Shown = 0;                    // the answer shown; History.size(): the typed line
+  std::string Typed;                   // the typed line, kept while answers are shown
+};
+
+enum EditOutcome : int {
+  eoEditing,      // the line goes on
+  eoDone,         // Enter: the line is complete
+  eoEndOfInput,   // the end-of-file key on an empty line
+  eoBreak,        // the break key
+  eoSuspend,      // the suspend key: the caller stops the program and redraws
+};
+
+struct EditStep {
+  EditOutcome Outcome = eoEditing;
+  std::string Output;   // bytes for the terminal
+};
+
+// An empty line after a prompt that ends in startColumn of a terminal width columns wide.
+LineEditor StartLine(std::vector<std::string> history, int width, int startColumn);
+
+// What one key does: the line and cursor change, the terminal gets the bytes that show it.
+// Enter and the end of input leave the cursor at the start of the next line.
+EditStep EditKey(LineEditor& editor, const Key& key);
+
+// The whole text written again from its start column, with the cursor put back, for a
+// terminal whose cursor stands right after the prompt.
+std::string RewriteLine(const LineEditor& editor);
+
+// Moves the terminal's cursor behind the last character (before output that follows).
+std::string CursorToEnd(const LineEditor& editor);
+
+// The column the cursor stands in after text written from column 0.
+int ColumnAfter(std::string_view text, int width);
+
+// Keeps an answer for recall: empty answers and a repeat of the newest one are not kept.
+void RememberAnswer(std::vector<std::string>& history, const std::string& answer);

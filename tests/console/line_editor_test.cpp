@@ -1,0 +1,121 @@
+// The line editor's core as tables: the keys typed (as the terminal sends them), the line
+// and cursor they leave, and the bytes the terminal is sent on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/line_editor.h"
+
+namespace {
+
+struct EditCase {
+  const char* Name;
+  std::vector<std::string> History;
+  int Width;            // 0: unknown, nothing wraps
+  int StartColumn;
+  std::string Typed;    // bytes from the terminal
+  std::string Text;     // the line afterwards
+  int Cursor;
+  std::string Output;   // everything sent to the terminal
+  EditOutcome Outcome;  // of the last key
+};
+
+const std::string A126(126, 'a');
+
+const EditCase EditCases[] = {
+    // name  history  width start  typed  text  cursor  output  outcome
+    {"InsertAtEndWritesOnlyTheCharacters", {}, 0, 0, "abc", "abc", 3, "abc", eoEditing},
+    {"InsertInTheMiddleRewritesTheTail", {}, 0, 0, "abc\x1b[D\x1b[DX", "aXbc", 2,
+     "abc\x1b[D\x1b[DXbc\x1b[2D", eoEditing},
+    {"BackspaceErasesBeforeTheCursor", {}, 0, 0, "abc\x7f", "ab", 2, "abc\x1b[D\x1b[J", eoEditing},
+    {"BackspaceAtTheStartDoesNothing", {}, 0, 0, "a\x1bOH\x7f", "a", 0, "a\r", eoEditing},
+    {"DeleteErasesUnderTheCursor", {}, 0, 0, "abc\x1b[H\x1b[3~", "bc", 0, "abc\rbc\x1b[J\r", eoEditing},
+    {"DeleteAtTheEndDoesNothing", {}, 0, 0, "ab\x1b[3~", "ab", 2, "ab", eoEditing},
+    {"HomeAndEnd", {}, 0, 0, "abcd\x1b[H\x1b[F", "abcd", 4, "abcd\r\x1b[4C", eoEditing},
+    {"RightStopsAtTheEnd", {}, 0, 0, "ab\x1b[D\x1b[C\x1b[C", "ab", 2, "ab\x1b[D\x1b[C", eoEditing},
+    {"KillToEndAndToStart", {}, 0, 0, "abcd\x1b[D\x1b[D\x0b\x15", "", 0,
+     "abcd\x1b[D\x1b[D\x1b[J\r\x1b[J", eoEditing},
+    {"AtMost126Characters", {}, 0, 0, A126 + "bcd", A126, 126, A126, eoEditing},
+    {"FullLineIgnoresCharactersInTheMiddleToo", {}, 0, 0, A126 + "\x1b[Hb", A126, 0,
+     A126 + "\r", eoEditing},
+    {"Utf8CharacterIsOneCharacter", {}, 0, 0, "\xc3\xa8x\x1b[D\x1b[D\x1b[3~", "x", 0,
+     "\xc3\xa8x\x1b[D\rx\x1b[J\r", eoEditing},
+    {"WideCharactersTakeTwoCells", {}, 0, 0, "\xe4\xb8\xad\xe6\x96\x87\x1b[D", "\xe4\xb8\xad\xe6\x96\x87", 1,
+     "\xe4\xb8\xad\xe6\x96\x87\x1b[2D", eoEditing},
+    {"EscapeSequencesAreNeverText", {}, 0, 0, "\x1b[5~\x1bx\x1bOP\x1b[1;5D\x1b", "", 0, "", eoEditing},
+    {"ControlCharactersAreNeverText", {}, 0, 0, "\x07\x01\x09", "", 0, "", eoEditing},
+    {"EnterEndsWithALineEnd", {}, 0, 0, "ab\x1b[D\r", "ab", 1, "ab\x1b[D\x1b[C\n", eoDone},
+    {"EndOfInputOnAnEmptyLine", {}, 0, 0, "\x04", "", 0, "\n", eoEndOfInput},
+    {"EndOfInputKeyElsewhereDeletesUnderTheCursor", {}, 0, 0, "ab\x1b[D\x04\x04", "a", 1,
+     "ab\x1b[D\x1b[J", eoEditing},
+    {"BreakKeyLeavesTheCursorBehindTheText", {}, 0, 0, "ab\x1b[D\x03", "ab", 1, "ab\x1b[D\x1b[C", eoBreak},
+    {"SuspendKey", {}, 0, 0, "ab\x1a", "ab", 2, "ab", eoSuspend},
+    {"UpRecallsTheNewestAnswer", {"sin(x)", "x"}, 0, 0, "ab\x1b[A", "x", 1, "ab\rx\x1b[J", eoEditing},
+    {"UpStopsAtTheOldestAnswer", {"sin(x)", "x"}, 0, 0, "\x1b[A\x1b[A\x1b[A", "sin(x)", 6,
+     "x\rsin(x)", eoEditing},
+    {"DownPastTheNewestBringsBackTheTypedLine", {"sin(x)", "x"}, 0, 0, "ab\x1b[A\x1b[B\x1b[B", "ab", 2,
+     "ab\rx\x1b[J\rab", eoEditing},
+    {"RecalledAnswerCanBeEdited", {"cos(x)"}, 0, 0, "\x1b[A\x1b[H\x1b[3~\x1b[3~\x1b[3~s\r", "s(x)", 1,
+     "cos(x)\ros(x)\x1b[J\rs(x)\x1b[J\r(x)\x1b[J\rs(x)\x1b[3D\x1b[3C\n",
+     eoDone},
+    // The prompt ends in column 6 of a terminal 10 columns wide.
+    {"FilledRowTakesTheCursorToTheNext", {}, 10, 6, "abcd", "abcd", 4, "abcd\r\n", eoEditing},
+    {"EnterAfterAFilledRowWritesNoEmptyLine", {}, 10, 6, "abcd\r", "abcd", 4, "abcd\r\n", eoDone},
+    {"InsertBeforeTheRowEnd", {}, 10, 6, "abcd\x1b[DX", "abcXd", 4, "abcd\r\n\x1b[A\x1b[9CXd\r",
+     eoEditing},
+    {"BackspaceOverTheRowEnd", {}, 10, 6, "abcde\x7f\x7f", "abc", 3,
+     "abcd\r\ne\r\x1b[J\x1b[A\x1b[9C\x1b[J", eoEditing},
+    {"HomeFromTheSecondRow", {}, 10, 6, "abcdef\x1b[H", "abcdef", 0, "abcd\r\nef\x1b[A\x1b[4C", eoEditing},
+    {"WideCharacterThatDoesNotFitGoesToTheNextRow", {}, 10, 8, "a\xe4\xb8\xad\x1b[D", "a\xe4\xb8\xad", 1,
+     "a\xe4\xb8\xad\x1b[A\x1b[7C", eoEditing},
+};
+
+class LineEditing : public testing::TestWithParam<EditCase> {};
+
+TEST_P(LineEditing, KeysGiveTextCursorAndOutput) {
+  const EditCase& test = GetParam();
+  LineEditor editor = StartLine(test.History, test.Width, test.StartColumn);
+  std::string output;
+  EditOutcome outcome = eoEditing;
+  std::string_view bytes = test.Typed;
+  while (!bytes.empty()) {
+    const DecodedKey key = DecodeKey(bytes, ControlChars{}, true);
+    ASSERT_GT(key.Used, 0u);
+    bytes.remove_prefix(key.Used);
+    const EditStep step = EditKey(editor, key.Decoded);
+    output += step.Output;
+    outcome = step.Outcome;
+  }
+  EXPECT_EQ(editor.Text, test.Text);
+  EXPECT_EQ(editor.Cursor, test.Cursor);
+  EXPECT_EQ(output, test.Output);
+  EXPECT_EQ(outcome, test.Outcome);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, LineEditing, testing::ValuesIn(EditCases),
+                         [](const testing::TestParamInfo<EditCase>& info) { return info.param.Name; });
+
+TEST(LineEditor, RewriteLinePutsTheCursorBack) {
+  LineEditor editor = StartLine({}, 10, 6);
+  editor.Text = "abcdef";
+  editor.Cursor = 2;
+  EXPECT_EQ(RewriteLine(editor), "abcdef\x1b[A\x1b[6C");
+  editor.Text = "abcd";
+  editor.Cursor = 4;
+  EXPECT_EQ(RewriteLine(editor), "abcd\r\n");
+}
+
+TEST(LineEditor, PromptColumnWrapsWithTheTerminal) {
+  EXPECT_EQ(ColumnAfter("Inserire: ", 0), 10);
+  EXPECT_EQ(ColumnAfter("Inserire: ", 8), 2);
+  EXPECT_EQ(ColumnAfter("Inserire", 8), 0);
+}
+
+TEST(LineEditor, RememberKeepsNonEmptyAnswersWithoutRepeats) {
+  std::vector<std::string> history;
+  for (const char* answer : {"x", "", "x", "sin(x)", "x"}) RememberAnswer(history, answer);
+  EXPECT_EQ(history, (std::vector<std::string>{"x", "sin(x)", "x"}));
+}
+
+}  // namespace
