@@ -28,22 +28,33 @@ const std::array<OperatorEntry, OperatorCount> OperatorTable = {{
     /*  4 */ {'/',     OpDiv},
 }};
 
-void NewTokenNode(TokenNode*& tail) {
-  TokenNode* node = new TokenNode{};
-  node->Next = nullptr;
-  tail->Next = node;
-  tail = node;
+TokenNodeTally TokenNodes = {0, 0};
+
+TokenNode* AllocateTokenNode() {
+  ++TokenNodes.Allocated;
+  return new TokenNode;
 }
 
+void ReleaseTokenNode(TokenNode* node) {
+  ++TokenNodes.Released;
+  delete node;
+}
+
+void NewTokenNode(TokenNode*& tail) {
+  TokenNode* node = AllocateTokenNode();
+  tail->Next = node;
+  tail = node;
+  node->Next = nullptr;
+}
+
+// TokenHead is left as it is: nothing reads it again before the next Tokenize.
 void FreeTokenList() {
   TokenNode* node = TokenHead;
   while (node != nullptr) {
     TokenNode* next = node->Next;
-    delete node;
+    ReleaseTokenNode(node);
     node = next;
   }
-  // The released nodes are never reached again: a second release finds an empty list.
-  TokenHead = nullptr;
   ConsoleWriteLn();
 }
 

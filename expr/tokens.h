@@ -6,7 +6,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "platform/real.h"
@@ -52,15 +51,28 @@ struct TokenNode {
   TokenNode* Next;
 };
 
-// First node of the current list; nil when the list is empty or released.
+// First node of the current list; nil when the list is empty. After FreeTokenList it
+// keeps its value, which nothing reads until the next Tokenize sets it.
 extern TokenNode* TokenHead;
 
 // Appends a new node after the one tail designates and moves tail onto it. The new
-// node's Next is nil; the caller fills its other fields.
+// node's Next is nil; its other fields are left to the caller.
 void NewTokenNode(TokenNode*& tail);
 
-// Releases every node of the list in TokenHead, then writes one line end to the console.
+// Releases every node of the list in TokenHead, first to last, then writes one line end
+// to the console.
 void FreeTokenList();
+
+// One heap block per node, the head node of a list under construction included. Every
+// block taken and given back is counted, so that a pass can be seen to return them all.
+struct TokenNodeTally {
+  uint64_t Allocated;
+  uint64_t Released;
+};
+extern TokenNodeTally TokenNodes;
+
+TokenNode* AllocateTokenNode();
+void ReleaseTokenNode(TokenNode* node);
 
 // ---- Tables -----------------------------------------------------------------------
 
@@ -70,7 +82,7 @@ struct FunctionEntry {
 };
 
 struct OperatorEntry {
-  char Symbol;
+  char Symbol;       // the operator character that selects the entry
   BinaryFunc Oper;
 };
 
@@ -87,55 +99,10 @@ uint8_t LookupFunction(std::string_view name);
 
 // ---- Tokenizer --------------------------------------------------------------------
 
-// The class of a character, and the state of the tokenizer: the class of the pending
-// token. Closing a token of class c adds a node of kind c - 1. ccSpace and ccInvalid
-// are classes of characters only, never states.
-enum CharClass : uint8_t {
-  ccEnd = 1,        // the end mark after the text; as a state: nothing pending
-  ccDigit = 2,
-  ccLetter = 3,
-  ccOperator = 4,
-  ccVariable = 5,
-  ccOpen = 6,
-  ccClose = 7,
-  ccSpace = 8,
-  ccInvalid = 9,
-};
-
-constexpr char EndMark = '\0';
-
-// The working record of one Tokenize call.
-struct ParseState {
-  std::string Text;          // the text followed by the end mark
-  std::size_t Pos;           // 1-based position of the character being classified
-  CharClass State;           // class of the pending token
-  std::string TokenText;     // characters of the pending number, name or operator
-  TokenNode* Tail;           // last node of the list being built
-  bool SpaceSeen;            // a space came after the pending name began
-  bool Done;                 // the end mark was reached or the text was refused
-  bool Ok;                   // the text is still valid
-};
-
-// Checks text (at most 255 characters) and builds its list in TokenHead. On refusal
-// StatusCode is stSyntax and every node built has been released by FreeTokenList.
+// Checks text (at most 255 characters) and builds its list in TokenHead; StatusCode is
+// left alone. On refusal StatusCode is stSyntax and every node built has been released
+// by FreeTokenList, which has written its line end.
 bool Tokenize(std::string_view text);
-
-// The class of byte c, as typed: lower-case letters class as their upper-case forms.
-// The end mark byte is ccInvalid here: only its position after the text makes it ccEnd.
-CharClass ClassOf(unsigned char c);
-
-// Whether a token of class next may follow a pending token of class state.
-bool MayFollow(CharClass state, CharClass next);
-
-// A token of class next begins (ccEnd: the text ends): accepts or refuses the
-// succession, and on acceptance closes the pending token and makes next the state.
-void AdvanceState(ParseState& ps, CharClass next);
-
-// Refuses the text: the scan is over and the result is false.
-void FailParse(ParseState& ps);
-
-// True when the text holds as many "(" as ")".
-bool CheckParentheses(const ParseState& ps);
 
 // ---- Evaluator --------------------------------------------------------------------
 
