@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -72,17 +73,6 @@ void SetHints() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");   // a dialogue, not a game
 }
 
-// SDL 2.26 falls back to its offscreen or dummy driver when no display can be reached.
-// Those count as a display only when asked for by name.
-bool ReachedDisplay() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return true;
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (!driver) return false;
-  const std::string_view name = driver;
-  return name != "offscreen" && name != "dummy";
-}
-
 // Only key presses, the window's own events and render resets are wanted: the rest is
 // never queued, so that nothing else wakes a wait.
 void IgnoreOtherEvents() {
@@ -97,9 +87,50 @@ void IgnoreOtherEvents() {
   SDL_StopTextInput();
 }
 
+// Drivers that stand for no display: SDL's offscreen and dummy ones (evdev is the
+// dummy with input devices).
+bool IsStandIn(std::string_view name) {
+  return name == "offscreen" || name == "dummy" || name == "evdev";
+}
+
+// Without XDG_RUNTIME_DIR (and no absolute WAYLAND_DISPLAY) the Wayland client library
+// cannot connect, and it says so on standard error when asked to.
+bool WaylandReachable() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return (runtime && *runtime) || (display && display[0] == '/');
+}
+
+// The video drivers SDL may try when none was named, in SDL's own order: the ones that
+// can reach a display. False when there is none to try.
+bool ChooseDrivers() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return true;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const std::string_view name = SDL_GetVideoDriver(i);
+    if (IsStandIn(name) || (name == "wayland" && !WaylandReachable())) continue;
+    if (!drivers.empty()) drivers += ',';
+    drivers += name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return !drivers.empty();
+}
+
+// SDL 2.26 falls back to its offscreen or dummy driver when no display can be reached.
+// Those count as a display only when asked for by name (ChooseDrivers leaves them out;
+// this holds whatever SDL ended up with).
+bool ReachedDisplay() {
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen && *chosen) return true;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && !IsStandIn(driver);
+}
+
 bool Open() {
   if (State.SdlUp) return true;
   SetHints();
+  if (!ChooseDrivers()) return false;
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     SDL_Quit();
     return false;

@@ -1,0 +1,143 @@
+// The real program with its window: without any display it says so and ends; under a
+// private Xvfb a whole plot is shown pixel for pixel as the reviewed golden image, a key
+// in the window returns to the prompt, and the close button ends a sweep without
+// ending the program. A whole sweep takes about 64 s: each of these is its own test so
+// that CTest runs them side by side.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/png.h"
+#include "tests/support/xvfb.h"
+#include "tests/window/session.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr const char* Title = "TALVIR";
+constexpr const char* FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]: ";
+constexpr const char* ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]: ";
+constexpr const char* Farewell =
+    "\nGrazie per aver utilizzato questo programma !\n"
+    "Premi un tasto qualsiasi per continuare . . .";
+constexpr int PromptTimeoutMs = 10000;
+constexpr int SweepTimeoutMs = 150000;   // the sweep itself takes 64 s
+
+// The environment with no way to a display: neither X11 nor Wayland nor a driver named.
+std::vector<std::string> EnvironmentWithoutDisplay() {
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view text = *entry;
+    if (text.starts_with("DISPLAY=") || text.starts_with("SDL_VIDEODRIVER=") ||
+        text.starts_with("WAYLAND_DISPLAY="))
+      continue;
+    environment.emplace_back(text);
+  }
+  return environment;
+}
+
+TEST(ProgramWithoutDisplay, SaysItHasNoGraphicsAndEnds) {
+  Session session;
+  ASSERT_TRUE(StartSession(session, TALVIR_PROGRAM, EnvironmentWithoutDisplay()));
+  ASSERT_TRUE(SendInput(session, "sin(x)\n50\n"));
+  EXPECT_EQ(FinishSession(session, PromptTimeoutMs), 0);
+  EXPECT_EQ(session.Written,
+            std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
+                Farewell);
+  EXPECT_EQ(session.Errored, "");
+}
+
+bool SameImage(const RgbImage& a, const RgbImage& b) {
+  return a.Width == b.Width && a.Height == b.Height && a.Pixels == b.Pixels;
+}
+
+class ProgramInWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartXvfb(Server, 800, 600));   // small enough for the window at scale 1
+    ASSERT_TRUE(StartSession(Program, TALVIR_PROGRAM, EnvironmentFor(Server)));
+    std::string error;
+    ASSERT_TRUE(ReadPng(std::string(TALVIR_GOLDEN_DIR) + "/sin_x_zoom50.png", Golden, error))
+        << error;
+  }
+
+  void TearDown() override {
+    FinishSession(Program, 2000);
+    StopXvfb(Server);
+  }
+
+  // The next function prompt, after the given number of them.
+  bool WaitForPrompt(int earlier) {
+    size_t from = 0;
+    for (int i = 0; i < earlier; ++i) from = Program.Written.find(FunctionPrompt, from) + 1;
+    return WaitForOutput(Program, FunctionPrompt, from, PromptTimeoutMs);
+  }
+
+  // Plots sin(x) at zoom 50 (typed, or the default for an empty answer) and returns the
+  // window once it is shown.
+  std::string StartPlot(const std::string& zoomAnswer) {
+    if (!SendInput(Program, "sin(x)\n" + zoomAnswer + "\n")) return {};
+    return WaitForWindow(Server, Title, true);
+  }
+
+  // Takes screenshots until the window shows the whole golden plot: the sweep is over.
+  // Empty then, otherwise how the last screenshot differs.
+  std::string WaitForWholePlot(const std::string& window) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(SweepTimeoutMs);
+    RgbImage shot;
+    while (std::chrono::steady_clock::now() < end) {
+      if (TakeWindowShot(Server, window, shot) && SameImage(shot, Golden)) return {};
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    return CompareImages(Golden, shot, TALVIR_ACTUAL_DIR, "window_sin_x_zoom50");
+  }
+
+  // The key in the window returns to the prompt, the window hides, and an empty
+  // function ends the program with its farewell.
+  void ReturnAndQuit(const std::string& window, int promptsBefore) {
+    ASSERT_TRUE(SendKeys(Server, window, "space"));
+    ASSERT_TRUE(WaitForPrompt(promptsBefore)) << Program.Written;
+    EXPECT_FALSE(WaitForWindow(Server, Title, false).empty()) << "the window stays shown";
+    ASSERT_TRUE(SendInput(Program, "\n"));
+    EXPECT_EQ(FinishSession(Program, PromptTimeoutMs), 0);
+    EXPECT_TRUE(Program.Written.ends_with(std::string(FunctionPrompt) + "\n" + Farewell));
+    EXPECT_EQ(Program.Errored, "");
+  }
+
+  XServer Server;
+  Session Program;
+  RgbImage Golden;
+};
+
+TEST_F(ProgramInWindow, ShowsTheWholePlotAndReturnsToThePromptOnAKey) {
+  ASSERT_TRUE(WaitForPrompt(0));
+  const std::string window = StartPlot("50");
+  ASSERT_FALSE(window.empty());
+  EXPECT_EQ(WaitForWholePlot(window), "");
+  ReturnAndQuit(window, 1);
+  EXPECT_TRUE(Program.Written.starts_with("** TALVIR versione 1.0.\n"));
+  const std::string dialogue = std::string("* Hardware grafico disponibile\n\n") + FunctionPrompt +
+                               "sin(x)\n" + ZoomPrompt + "50\n\n" + FunctionPrompt + "\n" + Farewell;
+  EXPECT_TRUE(Program.Written.ends_with(dialogue)) << Program.Written;
+}
+
+TEST_F(ProgramInWindow, CloseDuringASweepReturnsToThePromptAndTheNextPlotIsWhole) {
+  ASSERT_TRUE(WaitForPrompt(0));
+  const std::string window = StartPlot("50");
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(std::chrono::seconds(2));   // some columns into the sweep
+  ASSERT_TRUE(RequestClose(Server, window));
+  ASSERT_TRUE(WaitForPrompt(1)) << Program.Written;
+  EXPECT_FALSE(WaitForWindow(Server, Title, false).empty()) << "the window stays shown";
+
+  const std::string again = StartPlot("");
+  ASSERT_EQ(again, window) << "the window is shown again";
+  EXPECT_EQ(WaitForWholePlot(again), "");
+  ReturnAndQuit(again, 2);
+}
+
+}  // namespace
