@@ -16,7 +16,10 @@ constexpr double About = 1e-6;   // the listed values carry six decimals
 
 // The value of text at x, evaluated from TokenHead with StatusCode at stOk before.
 double ValueAt(const std::string& text, double x) {
-  EXPECT_TRUE(TokenizeObserved(text).Accepted) << text;
+  if (!TokenizeObserved(text).Accepted) {
+    ADD_FAILURE() << text << " was refused";
+    return std::nan("");
+  }
   StatusCode = stOk;
   TokenNode* cursor = TokenHead;
   double v = EvalExpression(RoundToReal(x), cursor).Value;

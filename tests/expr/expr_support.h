@@ -48,6 +48,13 @@ inline Effects ReleaseList() {
   return Observe([] { FreeTokenList(); });
 }
 
+// Whether text is accepted; its list, if any, is released again.
+inline bool AcceptedAndReleased(std::string_view text) {
+  bool accepted = TokenizeObserved(text).Accepted;
+  if (accepted) ReleaseList();
+  return accepted;
+}
+
 // A list of nodes linked in order, for lists that Tokenize never builds.
 struct HandList {
   std::vector<TokenNode> Nodes;

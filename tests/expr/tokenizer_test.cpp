@@ -118,6 +118,7 @@ TEST(Tokenizer, RefusedTextsSetSyntaxReleaseWhatTheyBuiltAndWriteOneLineEnd) {
     StatusCode = stOk;
     Scan scan = TokenizeObserved(c.Text);
     EXPECT_FALSE(scan.Accepted) << '"' << c.Text << '"';
+    if (scan.Accepted) ReleaseList();
     EXPECT_EQ(StatusCode, stSyntax) << c.Text;
     EXPECT_EQ(scan.Did.Written, "\n") << c.Text;
     EXPECT_EQ(scan.Did.Allocated, c.NodesBuilt + 1) << c.Text;
@@ -131,21 +132,19 @@ TEST(Tokenizer, ATextOf255CharactersIsScannedToItsEndMark) {
   for (int i = 0; i < 127; ++i) sum += "+x";
   ASSERT_EQ(sum.size(), 255u);
   Scan scan = TokenizeObserved(sum);
-  EXPECT_TRUE(scan.Accepted);
+  ASSERT_TRUE(scan.Accepted);
   EXPECT_EQ(scan.Did.Allocated, 256u);
-  ReleaseList();
+  EXPECT_EQ(ReleaseList().Released, 255u);
 
   std::string spaces(254, ' ');
-  EXPECT_TRUE(TokenizeObserved(spaces + "x").Accepted);
-  ReleaseList();
-  EXPECT_FALSE(TokenizeObserved(spaces + "+").Accepted);
-  EXPECT_FALSE(TokenizeObserved(spaces + "(").Accepted);
+  EXPECT_TRUE(AcceptedAndReleased(spaces + "x"));
+  EXPECT_FALSE(AcceptedAndReleased(spaces + "+"));
+  EXPECT_FALSE(AcceptedAndReleased(spaces + "("));
 
   std::string nested = std::string(127, '(') + "x" + std::string(127, ')');
   ASSERT_EQ(nested.size(), 255u);
-  EXPECT_TRUE(TokenizeObserved(nested).Accepted);
-  EXPECT_EQ(ReleaseList().Released, 255u);
-  EXPECT_FALSE(TokenizeObserved(std::string(128, '(') + "x" + std::string(126, ')')).Accepted);
+  EXPECT_TRUE(AcceptedAndReleased(nested));
+  EXPECT_FALSE(AcceptedAndReleased(std::string(128, '(') + "x" + std::string(126, ')')));
 }
 
 bool IsCharacterOfTheLanguage(int b) {
@@ -172,6 +171,7 @@ TEST(Tokenizer, EveryOtherByteValueRefusesTheText) {
       StatusCode = stOk;
       Scan scan = TokenizeObserved(text);
       EXPECT_FALSE(scan.Accepted) << "byte " << b << " after \"" << c.Before << '"';
+      if (scan.Accepted) ReleaseList();
       EXPECT_EQ(StatusCode, stSyntax) << "byte " << b;
       EXPECT_EQ(scan.Did.Allocated, c.NodesBuilt + 1) << "byte " << b << " after \"" << c.Before << '"';
       EXPECT_EQ(scan.Did.Released, scan.Did.Allocated) << "byte " << b;
@@ -187,19 +187,16 @@ TEST(Tokenizer, AnEmbeddedNulRefusesInsteadOfEndingTheText) {
   const std::string texts[] = {std::string("x\0", 2), std::string("x\0+1", 4),
                                std::string("2\0sin", 5), std::string("\0", 1)};
   for (const std::string& text : texts) {
-    EXPECT_FALSE(TokenizeObserved(text).Accepted) << text.size();
+    EXPECT_FALSE(AcceptedAndReleased(text)) << text.size();
     EXPECT_EQ(StatusCode, stSyntax);
   }
 }
 
 TEST(Tokenizer, LettersOfEitherCaseAreTheVariableOrNamesAsTyped) {
   const std::string accepted[] = {"x", "X", "cos X", "sqrt x", "e e x", "atan(x)*X"};
-  for (const std::string& text : accepted) {
-    EXPECT_TRUE(TokenizeObserved(text).Accepted) << text;
-    ReleaseList();
-  }
+  for (const std::string& text : accepted) EXPECT_TRUE(AcceptedAndReleased(text)) << text;
   const std::string refused[] = {"COS x", "Ln x", "eX p", "tAn x", "y", "sinx x"};
-  for (const std::string& text : refused) EXPECT_FALSE(TokenizeObserved(text).Accepted) << text;
+  for (const std::string& text : refused) EXPECT_FALSE(AcceptedAndReleased(text)) << text;
 }
 
 TEST(Tokenizer, ManyPassesGiveBackEveryNode) {

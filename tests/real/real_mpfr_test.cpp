@@ -202,11 +202,12 @@ std::vector<Operands> MidpointCases(Operation op, Generator& g, int wanted) {
   return cases;
 }
 
-// Values at the limits of the range, zeros and infinities.
+// Values at the limits of the range, zeros, infinities and NaN.
 std::vector<double> SpecialValues() {
   std::vector<double> v = {0.0, 1.0, -1.0, 0.5, 2.0, 3.0, MinReal, -MinReal, MaxReal, -MaxReal,
                            MinReal * 2, MakeReal(Bit40 - 1, -128), Pow2(126), Pow2(-127),
-                           Pow2(63), Pow2(64), Pow2(-64), Pow2(-65), Infinity, -Infinity};
+                           Pow2(63), Pow2(64), Pow2(-64), Pow2(-65), Infinity, -Infinity,
+                           NotANumber};
   return v;
 }
 
