@@ -10,8 +10,23 @@
 // Takes over standard input and output: remembers the terminal settings.
 void InitConsole();
 
-// Puts the terminal back exactly as it was when the program started.
+// Puts the terminal back exactly as it was when the program started: its own settings
+// and its normal screen. Safe in a signal handler.
 void RestoreConsole();
+
+// Around a stop of the program, safe in a signal handler: the terminal as it was at the
+// start while stopped; raw mode and the alternate screen (emptied) again afterwards, as
+// far as they were on.
+void ConsoleSuspendTerminal();
+void ConsoleResumeTerminal();
+
+// After a continue the program did not expect: raw mode again if it is on. Safe in a
+// signal handler.
+void ConsoleReapplyMode();
+
+// After a stop: writes the line the cursor stood on again (the prompt and, while a line
+// is being edited, the text typed so far, with the cursor where it was). Not checked.
+void ConsoleRedrawLine();
 
 // One console statement: text, with or without a line end. Checked.
 void ConsoleWrite(std::string_view text);

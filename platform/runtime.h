@@ -2,6 +2,8 @@
 // run-time errors and the signals.
 #pragma once
 
+#include <signal.h>
+
 using ExitProcedure = void (*)();
 
 // The one exit-procedure slot, empty at start. Halt empties it and calls what it held.
@@ -22,14 +24,34 @@ void InitRunTime();
 // the routine it held, restores the terminal and exits with code.
 [[noreturn]] void Halt(int code);
 
-// Writes "Runtime error N" and a line end to standard error, then Halt(N).
+// Leaves graphics mode if it is on, writes "Runtime error N" and a line end to standard
+// error (so that it stays on the terminal's normal screen), then Halt(N).
 [[noreturn]] void RunError(int number);
 
 // Acts on a signal that a handler recorded: the break key ends the program with 255,
-// SIGTERM and SIGHUP end it at once with the signal's own status. Called by every
-// console operation.
+// SIGTERM and SIGHUP end it at once with the signal's own status, SIGTSTP stops it; after
+// a stop the console writes its line again. Called by every console operation.
 void CheckSignals();
 
 // Set by the graphics library while graphics mode is on: returns the screen to text
 // mode and closes the window, so that the farewell is seen.
 extern void (*LeaveGraphicsHook)();
+
+// For waits that no signal may slip past: blocks the signals the run time records (the
+// mask before in *old, for ppoll to unblock them while it waits) and tells whether one
+// is already waiting for CheckSignals.
+void BlockRecordedSignals(sigset_t* old);
+bool SignalPending();
+
+// Set around the window's event wait, where the program is in no code of its own that a
+// handler could disturb: SIGTERM and SIGHUP end it, and SIGTSTP stops it, in the handler.
+void SetWindowWaiting(bool waiting);
+
+// True when the suspend key can stop the program: SIGTSTP was not inherited as ignored
+// and a shell in the same session can resume it (a stop would otherwise be lost).
+bool CanSuspend();
+
+// Stops the program as the suspend key does (the whole process group when wholeGroup,
+// as the terminal would): terminal and screen restored while stopped, raw mode and the
+// alternate screen back on continue; the next CheckSignals writes the line again.
+void SuspendProgram(bool wholeGroup);

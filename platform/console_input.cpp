@@ -1,0 +1,115 @@
+// Reading standard input: chunks into the type-ahead queue, waits in ppoll with the
+// recorded signals unblocked only inside it (so a signal that comes just before the wait
+// still ends it), and one key at a time for terminals.
+#include "platform/console_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/console_terminal.h"
+#include "platform/runtime.h"
+
+std::string TypeAhead;
+
+namespace {
+
+// How long the rest of an escape sequence is waited for; terminals send a sequence in
+// one piece, so this matters only on slow connections and for a lone Escape.
+constexpr int SequenceWaitMs = 100;
+
+timespec Timespec(int milliseconds) {
+  return {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+}
+
+DecodedKey DecodeQueued(bool final) { return DecodeKey(TypeAhead, Terminal.Controls, final); }
+
+// The key at the start of TypeAhead, waiting a moment for the rest of an incomplete one.
+// Used 0: a signal came first.
+DecodedKey CompleteKey() {
+  for (;;) {
+    const DecodedKey key = DecodeQueued(false);
+    if (key.Used > 0) return key;
+    const WaitResult waited = WaitForInput(STDIN_FILENO, SequenceWaitMs);
+    if (waited == wrInterrupted) return {};
+    if (waited == wrTimeout || ReadInput() != inData) return DecodeQueued(true);
+  }
+}
+
+}  // namespace
+
+WaitResult WaitForInput(int fd, int timeoutMs) {
+  sigset_t unblocked;
+  BlockRecordedSignals(&unblocked);
+  int result = 0;
+  int error = 0;
+  if (!SignalPending()) {
+    pollfd watched{fd, POLLIN, 0};
+    const timespec limit = Timespec(timeoutMs);
+    result = ppoll(fd >= 0 ? &watched : nullptr, fd >= 0 ? 1 : 0, timeoutMs < 0 ? nullptr : &limit,
+                   &unblocked);
+    error = errno;
+  }
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+  if (SignalPending() || (result < 0 && error == EINTR)) {
+    CheckSignals();
+    return wrInterrupted;
+  }
+  return result == 0 ? wrTimeout : wrReady;   // an error too: the read finds out what
+}
+
+InputResult ReadInput() {
+  std::array<char, 256> buffer{};
+  const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
+  if (got > 0) {
+    TypeAhead.append(buffer.data(), static_cast<size_t>(got));
+    return inData;
+  }
+  if (got == 0) return inEnd;
+  if (errno == EINTR) {
+    CheckSignals();
+    return inInterrupted;
+  }
+  return inError;
+}
+
+InputResult FillInput() {
+  if (WaitForInput(STDIN_FILENO, -1) == wrInterrupted) return inInterrupted;
+  return ReadInput();
+}
+
+TerminalKey NextTerminalKey() {
+  while (TypeAhead.empty()) {
+    const InputResult result = FillInput();
+    if (result != inData) return {result, {}};
+  }
+  const DecodedKey key = CompleteKey();
+  if (key.Used == 0) return {inInterrupted, {}};
+  TypeAhead.erase(0, key.Used);
+  return {inData, key.Decoded};
+}
+
+void BreakKey() {
+  FlushTypedAhead();
+  RunError(reBreak);
+}
+
+void TerminalSuspend() {
+  if (!CanSuspend()) return;
+  FlushTypedAhead();
+  SuspendProgram(true);
+  CheckSignals();
+}
+
+bool TerminalKeyEndsWait() {
+  const TerminalKey key = NextTerminalKey();
+  if (key.Result == inInterrupted) return false;
+  if (key.Result != inData) return true;
+  if (key.Decoded.Kind == kyBreak) BreakKey();
+  if (key.Decoded.Kind != kySuspend) return true;
+  TerminalSuspend();
+  return false;
+}

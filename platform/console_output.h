@@ -1,0 +1,21 @@
+// What the console's parts share of its output: writes that are not text of the
+// dialogue (the echo of the keys, cursor movements), and the line the cursor stands on,
+// which is written again after the program was stopped and continued.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/line_editor.h"
+
+// Checked: a failure is run-time error 101.
+void WriteEcho(std::string_view bytes);
+
+// What was written since the last line end (a prompt, while a line is read).
+const std::string& UnfinishedLine();
+
+// The echo took the cursor to the start of a new line.
+void LineFinished();
+
+// The line being edited, while one is; any text the console writes ends it.
+extern LineEditor* EditedLine;

@@ -1,0 +1,150 @@
+// Terminal modes and screens. The state lives in flags that the signal handlers may read
+// and in termios records set once at the start, so the routines that a handler calls use
+// nothing but tcsetattr and write.
+#include "platform/console_terminal.h"
+
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/console.h"
+#include "platform/console_input.h"
+
+TerminalInfo Terminal;
+
+namespace {
+
+termios Saved {};       // the terminal's own settings, as found at the start
+termios Raw {};
+
+volatile sig_atomic_t ReadRaw = 0;
+volatile sig_atomic_t GraphicsRaw = 0;
+volatile sig_atomic_t RawApplied = 0;    // the terminal is in raw mode now
+volatile sig_atomic_t AltWanted = 0;     // graphics has put the text screen on the alternate one
+volatile sig_atomic_t AltApplied = 0;    // the terminal shows the alternate screen now
+
+constexpr char EnterAlt[] = "\x1b[?1049h";
+constexpr char LeaveAlt[] = "\x1b[?1049l";
+constexpr char ClearScreen[] = "\x1b[2J\x1b[H";
+constexpr char EnterAltCleared[] = "\x1b[?1049h\x1b[2J\x1b[H";
+
+template <unsigned long N>
+void WriteFixed(const char (&bytes)[N]) {
+  WriteOut(bytes, N - 1);
+}
+
+// Type-ahead is kept: the change waits for the output to drain, the input stays.
+void SetAttributes(const termios& settings) {
+  while (tcsetattr(STDIN_FILENO, TCSADRAIN, &settings) < 0 && errno == EINTR) {
+  }
+}
+
+void ApplyMode() {
+  const bool wanted = ReadRaw || GraphicsRaw;
+  if (!Terminal.Input || wanted == static_cast<bool>(RawApplied)) return;
+  SetAttributes(wanted ? Raw : Saved);
+  RawApplied = wanted;
+}
+
+termios RawFrom(const termios& settings) {
+  termios raw = settings;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IXON);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+}  // namespace
+
+bool WriteOut(const char* bytes, unsigned long length) {
+  while (length > 0) {
+    const ssize_t done = write(STDOUT_FILENO, bytes, length);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    length -= static_cast<unsigned long>(done);
+  }
+  return true;
+}
+
+void InitTerminal() {
+  Terminal.Output = isatty(STDOUT_FILENO) == 1;
+  Terminal.Input = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &Saved) == 0;
+  if (!Terminal.Input) return;
+  Raw = RawFrom(Saved);
+  Terminal.Controls = {Saved.c_cc[VINTR], Saved.c_cc[VSUSP], Saved.c_cc[VEOF], Saved.c_cc[VERASE]};
+  Terminal.FlushOnControls = (Saved.c_lflag & NOFLSH) == 0;
+}
+
+void SetReadRaw(bool on) {
+  ReadRaw = on;
+  ApplyMode();
+}
+
+void SetGraphicsRaw(bool on) {
+  GraphicsRaw = on;
+  ApplyMode();
+}
+
+void EnterAlternateScreen() {
+  if (!Terminal.Output || AltWanted) return;
+  WriteFixed(EnterAlt);
+  AltWanted = 1;
+  AltApplied = 1;
+}
+
+bool ClearAlternateScreen() {
+  if (!AltApplied) return false;
+  WriteFixed(ClearScreen);
+  return true;
+}
+
+bool LeaveAlternateScreen() {
+  const bool on = AltApplied;
+  if (on) WriteFixed(LeaveAlt);
+  AltWanted = 0;
+  AltApplied = 0;
+  return on;
+}
+
+void FlushTypedAhead() {
+  if (!Terminal.FlushOnControls) return;
+  TypeAhead.clear();
+  tcflush(STDIN_FILENO, TCIFLUSH);
+}
+
+int TerminalWidth() {
+  winsize size {};
+  if (!Terminal.Output || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) < 0) return 0;
+  return size.ws_col;
+}
+
+void RestoreConsole() {
+  ConsoleSuspendTerminal();
+  ReadRaw = 0;
+  GraphicsRaw = 0;
+  AltWanted = 0;
+  if (Terminal.Input) SetAttributes(Saved);
+}
+
+void ConsoleSuspendTerminal() {
+  if (AltApplied) WriteFixed(LeaveAlt);
+  AltApplied = 0;
+  if (RawApplied) SetAttributes(Saved);
+  RawApplied = 0;
+}
+
+void ConsoleResumeTerminal() {
+  ApplyMode();
+  if (AltWanted && !AltApplied) WriteFixed(EnterAltCleared);
+  AltApplied = AltWanted;
+}
+
+void ConsoleReapplyMode() {
+  if (RawApplied) SetAttributes(Raw);
+}

@@ -1,0 +1,39 @@
+// The terminal behind standard input and output: the settings it had at the start, raw
+// mode (no echo, no line editing of its own, no signals from its keys) while a line or a
+// key is read and while graphics mode is on, and the alternate screen of graphics mode.
+#pragma once
+
+#include "platform/keys.h"
+
+struct TerminalInfo {
+  bool Input = false;      // standard input is a terminal: keys are read in raw mode
+  bool Output = false;     // standard output is a terminal: control sequences may be sent
+  ControlChars Controls;   // its break, suspend, end-of-file and erase characters
+  bool FlushOnControls = false;   // the break and suspend keys drop typed-ahead input
+};
+
+extern TerminalInfo Terminal;
+
+// Finds out what standard input and output are and remembers the terminal's settings.
+void InitTerminal();
+
+// Raw mode is on while either holds.
+void SetReadRaw(bool on);
+void SetGraphicsRaw(bool on);
+
+// The alternate screen: switched to (if not on it yet), emptied with the cursor on its
+// first line, and left for the normal screen. Nothing is written unless standard output
+// is a terminal.
+void EnterAlternateScreen();
+bool ClearAlternateScreen();     // false when not on it
+bool LeaveAlternateScreen();     // false when not on it
+
+// Drops the input typed ahead, read or not, as the terminal does on its break and suspend
+// keys (unless it was told not to).
+void FlushTypedAhead();
+
+// Columns of the terminal on standard output; 0 when unknown.
+int TerminalWidth();
+
+// Writes bytes to standard output, unchecked. Safe in a signal handler.
+bool WriteOut(const char* bytes, unsigned long length);

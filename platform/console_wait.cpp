@@ -1,0 +1,149 @@
+// The pause and the key wait. While the window is the screen they wait in the window's
+// own event wait, so its keys and its close button are seen at once, and on a terminal
+// they watch its input too, so that the break key typed there acts at once. The end of a
+// pause is the presenter's to say: a headless presenter counts pauses and never sleeps.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/console.h"
+#include "platform/console_input.h"
+#include "platform/console_terminal.h"
+#include "platform/console_wait.h"
+#include "platform/display.h"
+#include "platform/runtime.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Keys pressed in the window and not read yet; dropped when the window hides.
+int PendingWindowKeys = 0;
+
+int MillisecondsLeft(Clock::time_point end) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
+  return static_cast<int>(std::max<long long>(left.count(), 0));
+}
+
+// Acts on a window event of a wait; true when it ends the wait (a close, or a key when
+// one is wanted). A break in the window is the break key.
+bool TakeWindowEvent(WaitOutcome outcome, bool keyWanted) {
+  switch (outcome) {
+    case woKey:
+      if (keyWanted) return true;
+      ++PendingWindowKeys;
+      return false;
+    case woBreak:
+      BreakKey();
+    case woClosed:
+      WindowClosed = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The presenter's wait, with the signals acted on before and after it. While it waits
+// the handlers act on SIGTERM, SIGHUP and SIGTSTP themselves.
+WaitOutcome WaitInWindow(int timeoutMs, int inputFd) {
+  for (;;) {
+    SetWindowWaiting(true);
+    if (!SignalPending()) break;
+    SetWindowWaiting(false);
+    CheckSignals();
+  }
+  const WaitOutcome outcome = ActivePresenter->Wait(timeoutMs, inputFd);
+  SetWindowWaiting(false);
+  CheckSignals();
+  return outcome;
+}
+
+// The break and suspend keys among the bytes typed from `from` on act at once; the
+// suspend key is taken out, everything else stays for the next read (unless the suspend
+// key drops it, as the terminal's own would).
+void ActOnControlBytes(size_t from) {
+  const ControlChars& controls = Terminal.Controls;
+  for (size_t at = from; at < TypeAhead.size();) {
+    const auto byte = static_cast<unsigned char>(TypeAhead[at]);
+    if (controls.Break != 0 && byte == controls.Break) BreakKey();
+    if (controls.Suspend == 0 || byte != controls.Suspend) {
+      ++at;
+      continue;
+    }
+    TypeAhead.erase(at, 1);
+    TerminalSuspend();
+  }
+}
+
+// Reads what was typed in the terminal during a pause. False when its input has ended:
+// it is not watched for the rest of the pause.
+bool KeepTypedAhead() {
+  const size_t from = TypeAhead.size();
+  const InputResult result = ReadInput();
+  if (result == inData) ActOnControlBytes(from);
+  return result == inData || result == inInterrupted;
+}
+
+// A pause while the window is the screen: shown first, then waited on.
+void WindowDelay(int milliseconds) {
+  DisplayPresent();
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  bool watchInput = Terminal.Input;
+  for (;;) {
+    const int left = MillisecondsLeft(end);
+    const WaitOutcome outcome = WaitInWindow(left, watchInput ? STDIN_FILENO : -1);
+    if (outcome == woInput) {
+      watchInput = KeepTypedAhead();
+      continue;
+    }
+    if (outcome == woTimeout || TakeWindowEvent(outcome, false)) return;
+  }
+}
+
+// One key of standard input for the key wait: a terminal key, or one byte of a pipe.
+bool InputKeyEndsWait() {
+  if (Terminal.Input) return TerminalKeyEndsWait();
+  if (TypeAhead.empty()) {
+    const InputResult result = ReadInput();
+    if (result == inInterrupted) return false;
+    if (result != inData) return true;
+  }
+  TypeAhead.erase(0, 1);
+  return true;
+}
+
+}  // namespace
+
+void WindowReadKey() {
+  DisplayPresent();
+  if (PendingWindowKeys > 0) {
+    --PendingWindowKeys;
+    return;
+  }
+  while (!WindowClosed) {
+    if (!TypeAhead.empty()) {
+      if (InputKeyEndsWait()) return;
+      continue;
+    }
+    const WaitOutcome outcome = WaitInWindow(-1, STDIN_FILENO);
+    if (outcome == woInput) {
+      if (InputKeyEndsWait()) return;
+      continue;
+    }
+    if (TakeWindowEvent(outcome, true)) return;
+  }
+}
+
+void DropWindowKeys() { PendingWindowKeys = 0; }
+
+void ConsoleDelay(int milliseconds) {
+  CheckSignals();
+  if (DisplayActive()) {
+    WindowDelay(milliseconds);
+    return;
+  }
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  while (WaitForInput(-1, MillisecondsLeft(end)) == wrInterrupted) {
+  }
+}
