@@ -1,0 +1,297 @@
+// End-to-end: the real program typed at in a terminal (a tmux pane running an
+// interactive sh): the line editor's keys, the history of each prompt, the length limit,
+// UTF-8, Ctrl-C, Ctrl-D and Ctrl-Z. After every session the terminal's settings must be
+// what they were before the program started.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/process.h"
+
+namespace {
+
+// The pane's capture drops the blanks at the end of a line, so the prompts are matched
+// without their last blank.
+constexpr std::string_view FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]:";
+constexpr std::string_view ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]:";
+constexpr std::string_view SyntaxError = "Errore: Errore di sintassi nella funzione.";
+constexpr std::string_view Thanks = "Grazie per aver utilizzato questo programma !";
+constexpr std::string_view PressKey = "Premi un tasto qualsiasi per continuare . . .";
+constexpr std::string_view RunProgram = "\"$TALVIR\"; echo \"exit=$?\"";
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartProgramShell(Session, TALVIR_PROGRAM)) << CapturePane(Session);
+    Before = PaneTerminalSettings(Session);
+  }
+
+  void TearDown() override { StopTmux(Session); }
+
+  // Starts the program from the shell and waits for its first function prompt.
+  void StartProgram(std::string_view commandLine = RunProgram) {
+    ASSERT_TRUE(RunInShell(Session, commandLine));
+    ASSERT_TRUE(WaitFor(FunctionPrompt)) << Screen;
+  }
+
+  // Waits for text to be shown count times.
+  bool WaitFor(std::string_view text, int count = 1) {
+    bool shown = WaitForPaneText(Session, text, count, Screen, 5000);
+    SettleAtPrompt();
+    return shown;
+  }
+
+  // A prompt is on the screen; the editor sets its terminal mode just after writing it.
+  // Keys are sent once the settings changed, or after a short while if they never do.
+  void SettleAtPrompt() {
+    for (int tries = 0; tries < 10 && PaneTerminalSettings(Session) == Before; ++tries) {
+      WaitForPane(Session, [](const std::string&) { return false; }, Screen, 30);
+    }
+  }
+
+  // Waits for the next prompt after an answer: the function prompt for the count-th
+  // time, or the zoom prompt again (an answer refused).
+  bool WaitForNextPrompt(int functionPrompts, int zoomPrompts) {
+    bool shown = WaitForPane(
+        Session,
+        [&](const std::string& screen) {
+          return CountOf(screen, FunctionPrompt) >= functionPrompts || CountOf(screen, ZoomPrompt) > zoomPrompts;
+        },
+        Screen, 5000);
+    SettleAtPrompt();
+    return shown;
+  }
+
+  void Press(const std::vector<std::string>& steps) { ASSERT_TRUE(PressSteps(Session, steps)); }
+
+  // The farewell is shown; a key ends the program with code.
+  void ExpectFarewellThenEnd(int code, const std::vector<std::string>& key = {"q"}) {
+    ASSERT_TRUE(WaitFor(PressKey)) << Screen;
+    Press(key);
+    EXPECT_EQ(WaitForExitCode(Session, Screen), code) << Screen;
+    EXPECT_EQ(CountOf(Screen, Thanks), 1) << Screen;
+    ExpectTerminalRestored();
+  }
+
+  void ExpectTerminalRestored() { EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen; }
+
+  TmuxSession Session;
+  std::string Before;          // the terminal's settings before the program started
+  std::string Screen;          // the last capture of the pane
+};
+
+// ---- Editing an answer --------------------------------------------------------------
+
+struct EditCase {
+  const char* Name;
+  std::vector<std::string> Steps;
+  std::string Shown;           // the answer on its line after Enter
+};
+
+void PrintTo(const EditCase& edit, std::ostream* out) { *out << edit.Name; }
+
+std::string Zeros(size_t count) { return std::string(count, '0'); }
+
+// Zoom answers where only the right editing leaves a valid number: a key that does
+// nothing, moves the cursor wrongly, or is inserted as text leaves "x" or garbage in the
+// answer and the question is asked again.
+const EditCase ZoomEdits[] = {
+    {"LeftThenBackspace", {"1x0", "{Left}", "{BSpace}"}, "10"},
+    {"RightMovesBack", {"1x0", "{Left}", "{Left}", "{Right}", "{BSpace}"}, "10"},
+    {"HomeThenDelete", {"x10", "{Home}", "{DC}"}, "10"},
+    {"EndAfterHome", {"10x", "{Home}", "{End}", "{BSpace}"}, "10"},
+    {"InsertAtTheCursor", {"10", "{Home}", "{Right}", "0"}, "100"},
+    {"DeleteUnderTheCursor", {"x12", "{Left}", "{Left}", "{Left}", "{DC}"}, "12"},
+    {"BackspaceAtTheStartDoesNothing", {"12", "{Home}", "{BSpace}", "{End}", "0"}, "120"},
+    {"DeleteAtTheEndDoesNothing", {"12", "{DC}", "0"}, "120"},
+    {"OtherKeysAreNotInserted", {"12", "{F1}", "{PPage}", "{F5}", "{Up}", "{Down}"}, "12"},
+    {"Utf8CharacterErasedWhole", {"1\xC3\xA8" "0", "{Left}", "{BSpace}"}, "10"},
+    {"Utf8CharacterDeletedWhole", {"\xC3\xA8" "10", "{Home}", "{DC}"}, "10"},
+    {"Utf8CharacterIsOneStep", {"1\xC3\xA8" "0", "{Home}", "{Right}", "{Right}", "{BSpace}"}, "10"},
+    {"At126CharactersFurtherKeysAreIgnored", {Zeros(125) + "7" + "x9"}, Zeros(125) + "7"},
+    {"At126CharactersEditingGoesOn", {Zeros(126), "{BSpace}", "5", "6"}, Zeros(125) + "5"},
+};
+
+class ZoomEdit : public Terminal, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(ZoomEdit, LeavesTheAnswerThatIsAccepted) {
+  StartProgram();
+  Press({"(", "{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt)) << Screen;
+  Press(GetParam().Steps);
+  Press({"{Enter}"});
+  ASSERT_TRUE(WaitForNextPrompt(2, 1)) << Screen;
+  EXPECT_EQ(AnswerAfter(Screen, ZoomPrompt), GetParam().Shown) << Screen;
+  EXPECT_EQ(CountOf(Screen, ZoomPrompt), 1) << "asked again:\n" << Screen;
+  EXPECT_EQ(CountOf(Screen, SyntaxError), 1) << Screen;
+  Press({"{Enter}"});
+  ExpectFarewellThenEnd(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ZoomEdit, ::testing::ValuesIn(ZoomEdits),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Function texts: what the line shows after Enter (all of them are refused).
+const EditCase FunctionEdits[] = {
+    {"HomeAndEnd", {"sinx", "{Home}", "(", "{End}", "+"}, "(sinx+"},
+    {"Utf8Character", {"(\xC3\xA8"}, "(\xC3\xA8"},
+    {"At126Characters", {"(" + std::string(129, '1')}, "(" + std::string(125, '1')},
+};
+
+class FunctionEdit : public Terminal, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(FunctionEdit, ShowsTheEditedText) {
+  StartProgram();
+  Press(GetParam().Steps);
+  Press({"{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt)) << Screen;
+  EXPECT_EQ(AnswerAfter(Screen, FunctionPrompt), GetParam().Shown) << Screen;
+  Press({"{Enter}"});
+  ASSERT_TRUE(WaitFor(FunctionPrompt, 2)) << Screen;
+  EXPECT_EQ(CountOf(Screen, SyntaxError), 1) << Screen;
+  Press({"{Enter}"});
+  ExpectFarewellThenEnd(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, FunctionEdit, ::testing::ValuesIn(FunctionEdits),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- History ------------------------------------------------------------------------
+
+// Each prompt recalls its own earlier answers: were the two histories one, Up at the
+// zoom prompt would bring back a function text and the answer would be refused.
+TEST_F(Terminal, UpAndDownRecallTheAnswersOfTheSamePrompt) {
+  StartProgram();
+  Press({"(1", "{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt)) << Screen;
+  Press({"$3E9", "{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt, 2)) << Screen;
+  Press({"12", "{Enter}"});
+  ASSERT_TRUE(WaitFor(FunctionPrompt, 2)) << Screen;
+
+  Press({"{Up}", "{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt, 3)) << Screen;
+  EXPECT_EQ(AnswerAfter(Screen, FunctionPrompt), "(1") << Screen;
+  Press({"{Up}", "{Up}", "{Down}", "{Enter}"});
+  ASSERT_TRUE(WaitForNextPrompt(3, 3)) << Screen;
+  EXPECT_EQ(AnswerAfter(Screen, ZoomPrompt), "12") << Screen;
+  EXPECT_EQ(CountOf(Screen, ZoomPrompt), 3) << "asked again:\n" << Screen;
+
+  Press({"{Up}", "{Up}", "{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt, 4)) << Screen;
+  EXPECT_EQ(AnswerAfter(Screen, FunctionPrompt), "(1") << Screen;
+  Press({"{Enter}"});
+  ASSERT_TRUE(WaitFor(FunctionPrompt, 4)) << Screen;
+  EXPECT_EQ(CountOf(Screen, SyntaxError), 3) << Screen;
+  Press({"{Enter}"});
+  ExpectFarewellThenEnd(0);
+}
+
+// ---- Ctrl-C, Ctrl-D and Ctrl-Z --------------------------------------------------------
+
+enum WaitMoment : int { wmFunctionPrompt, wmZoomPrompt, wmFarewellKey };
+
+struct BreakCase {
+  const char* Name;
+  WaitMoment Moment;
+};
+
+void PrintTo(const BreakCase& moment, std::ostream* out) { *out << moment.Name; }
+
+const BreakCase BreakCases[] = {
+    {"AtTheFunctionPrompt", wmFunctionPrompt},
+    {"AtTheZoomPrompt", wmZoomPrompt},
+    {"AtTheFarewellKey", wmFarewellKey},
+};
+
+class CtrlC : public Terminal, public ::testing::WithParamInterface<BreakCase> {
+ public:
+  void Reach(WaitMoment moment) {
+    StartProgram();
+    if (moment == wmFunctionPrompt) {
+      Press({"(ab"});
+      return;
+    }
+    if (moment == wmZoomPrompt) {
+      Press({"(", "{Enter}"});
+      ASSERT_TRUE(WaitFor(ZoomPrompt)) << Screen;
+      Press({"12"});
+      return;
+    }
+    Press({"{Enter}"});
+    ASSERT_TRUE(WaitFor(PressKey)) << Screen;
+  }
+};
+
+// The break key ends the program with 255, through the farewell, which still waits for
+// its key; at the farewell's own key wait it ends the program at once.
+TEST_P(CtrlC, EndsWith255AfterTheFarewell) {
+  Reach(GetParam().Moment);
+  if (HasFatalFailure()) return;
+  Press({"{C-c}"});
+  if (GetParam().Moment == wmFarewellKey) {
+    EXPECT_EQ(WaitForExitCode(Session, Screen), 255) << Screen;
+    EXPECT_EQ(CountOf(Screen, Thanks), 1) << Screen;
+    ExpectTerminalRestored();
+    return;
+  }
+  ExpectFarewellThenEnd(255);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, CtrlC, ::testing::ValuesIn(BreakCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(Terminal, CtrlDOnAnEmptyFunctionLineEndsTheProgram) {
+  StartProgram();
+  Press({"{C-d}"});
+  ASSERT_TRUE(WaitFor(Thanks)) << Screen;
+  EXPECT_EQ(CountOf(Screen, ZoomPrompt), 0) << Screen;
+  ExpectFarewellThenEnd(0);
+}
+
+TEST_F(Terminal, CtrlDOnAnEmptyZoomLineIsTheDefault) {
+  StartProgram();
+  Press({"(", "{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt)) << Screen;
+  Press({"{C-d}"});
+  ASSERT_TRUE(WaitForNextPrompt(2, 1)) << Screen;
+  EXPECT_EQ(CountOf(Screen, ZoomPrompt), 1) << Screen;
+  EXPECT_EQ(CountOf(Screen, SyntaxError), 1) << Screen;
+  Press({"{Enter}"});
+  ExpectFarewellThenEnd(0);
+}
+
+// Suspended at a prompt, the program gives the terminal back as it found it; on resume
+// it is in its own mode again with the prompt line and the typed text back, so editing
+// goes on where it stopped: "1x" then "0", Left, Backspace gives the accepted "10".
+TEST_F(Terminal, CtrlZSuspendsAndFgResumesThePrompt) {
+  StartProgram("\"$TALVIR\"");
+  Press({"(", "{Enter}"});
+  ASSERT_TRUE(WaitFor(ZoomPrompt)) << Screen;
+  Press({"1x"});
+  ASSERT_TRUE(WaitFor(std::string(ZoomPrompt) + " 1x")) << Screen;
+  Press({"{C-z}"});
+  ASSERT_TRUE(WaitFor("Stopped")) << Screen;
+  EXPECT_EQ(PaneTerminalSettings(Session), Before) << "while stopped:\n" << Screen;
+
+  ASSERT_TRUE(RunInShell(Session, "fg; echo \"exit=$?\""));
+  bool resumed = WaitForPane(
+      Session,
+      [](const std::string& shown) {
+        size_t fg = shown.rfind("fg; echo");
+        return fg != std::string::npos && shown.find(std::string(ZoomPrompt) + " 1x", fg) != std::string::npos;
+      },
+      Screen, 5000);
+  EXPECT_TRUE(resumed) << "prompt line not back:\n" << Screen;
+  SettleAtPrompt();
+  Press({"0", "{Left}", "{BSpace}", "{Enter}"});
+  ASSERT_TRUE(WaitForNextPrompt(2, CountOf(Screen, ZoomPrompt))) << Screen;
+  EXPECT_EQ(AnswerAfter(Screen, ZoomPrompt), "10") << Screen;
+  EXPECT_EQ(CountOf(Screen, SyntaxError), 1) << Screen;
+  Press({"{Enter}"});
+  ExpectFarewellThenEnd(0);
+}
+
+}  // namespace
