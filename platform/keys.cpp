@@ -166,9 +166,10 @@ DecodedKey DecodeEscape(std::string_view bytes, bool final) {
     if (bytes.size() == 2) return final ? Decoded(kyNone, 2) : Decoded(kyNone, 0);
     return Decoded(CursorKey(bytes[2]), 3);
   }
-  // Escape and one character (Alt with a key): one key, not text.
+  // Escape and one character (Alt with a key): one key, not text. Before a control
+  // character (Escape again, the break key) the Escape stands alone, so no key is lost.
   const auto next = static_cast<unsigned char>(bytes[1]);
-  if (next == EscapeByte) return Decoded(kyEscape, 1);
+  if (next < 0x20 || next == 0x7F) return Decoded(kyEscape, 1);
   size_t length = SequenceLength(next);
   if (length == 0 || 1 + length > bytes.size()) length = 1;
   return Decoded(kyNone, 1 + length);
