@@ -123,9 +123,10 @@ std::vector<SessionCase> SessionCases() {
        Function("(") + Zoom("") + Refusal() + Function("x+") + Zoom("") + Refusal() + Function("2x") +
            Zoom("") + Refusal() + Function("SIN(x)") + Zoom("") + Refusal() + Function("") + Farewell()},
       {"BlanksOnlyIsNotEmpty", "   \n\n\n", Function("   ") + Zoom("") + Refusal() + Function("") + Farewell()},
-      {"RejectedZoomAnswersThenAnotherPass", "(\nabc\n5000\n\nx)\n7\n\n",
+      // The zoom prompt shows 50 also after a pass that took 7.
+      {"RejectedZoomAnswersThenMorePasses", "(\nabc\n5000\n\nx)\n7\n(\n\n\n",
        Function("(") + Zoom("abc") + Zoom("5000") + Zoom("") + Refusal() + Function("x)") + Zoom("7") +
-           Refusal() + Function("") + Farewell()},
+           Refusal() + Function("(") + Zoom("") + Refusal() + Function("") + Farewell()},
       {"CarriageReturnsBeforeLineEndsAreDropped", "(\r\n100\r\n\r\n",
        Function("(") + Zoom("100") + Refusal() + Function("") + Farewell()},
       {"LoneCarriageReturnIsAnEmptyText", "\r\n", Function("") + Farewell()},

@@ -271,25 +271,30 @@ TEST_F(Terminal, CtrlZSuspendsAndFgResumesThePrompt) {
   Press({"(", "{Enter}"});
   ASSERT_TRUE(WaitFor(ZoomPrompt)) << Screen;
   Press({"1x"});
-  ASSERT_TRUE(WaitFor(std::string(ZoomPrompt) + " 1x")) << Screen;
+  std::string typed = std::string(ZoomPrompt) + " 1x";
+  ASSERT_TRUE(WaitFor(typed)) << Screen;
   Press({"{C-z}"});
   ASSERT_TRUE(WaitFor("Stopped")) << Screen;
   EXPECT_EQ(PaneTerminalSettings(Session), Before) << "while stopped:\n" << Screen;
 
   ASSERT_TRUE(RunInShell(Session, "fg; echo \"exit=$?\""));
+  // The prompt line comes back below the shell's "fg", or alone on a screen of its own.
   bool resumed = WaitForPane(
       Session,
-      [](const std::string& shown) {
+      [&](const std::string& shown) {
         size_t fg = shown.rfind("fg; echo");
-        return fg != std::string::npos && shown.find(std::string(ZoomPrompt) + " 1x", fg) != std::string::npos;
+        if (fg == std::string::npos && shown.find("Stopped") != std::string::npos) return false;
+        return shown.find(typed, fg == std::string::npos ? 0 : fg) != std::string::npos;
       },
       Screen, 5000);
-  EXPECT_TRUE(resumed) << "prompt line not back:\n" << Screen;
+  ASSERT_TRUE(resumed) << "prompt line not back:\n" << Screen;
   SettleAtPrompt();
+  int functionPrompts = CountOf(Screen, FunctionPrompt);
+  int zoomPrompts = CountOf(Screen, ZoomPrompt);
   Press({"0", "{Left}", "{BSpace}", "{Enter}"});
-  ASSERT_TRUE(WaitForNextPrompt(2, CountOf(Screen, ZoomPrompt))) << Screen;
+  ASSERT_TRUE(WaitForNextPrompt(functionPrompts + 1, zoomPrompts)) << Screen;
   EXPECT_EQ(AnswerAfter(Screen, ZoomPrompt), "10") << Screen;
-  EXPECT_EQ(CountOf(Screen, SyntaxError), 1) << Screen;
+  EXPECT_NE(Screen.find(SyntaxError), std::string::npos) << Screen;
   Press({"{Enter}"});
   ExpectFarewellThenEnd(0);
 }

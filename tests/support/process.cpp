@@ -349,7 +349,7 @@ bool StartTmux(TmuxSession& session, const std::string& command,
   session.Socket = "talvir-e2e-" + std::to_string(getpid()) + "-" + std::to_string(NextSessionNumber());
   ChildOptions options;
   options.Arguments = {"tmux", "-L", session.Socket, "-f", "/dev/null", "new-session", "-d",
-                       "-x", "100", "-y", "30", command};
+                       "-x", std::to_string(PaneColumns), "-y", std::to_string(PaneRows), command};
   options.Environment = environment;
   ChildResult started = RunChild(options, "", 10000);
   session.Running = true;   // even a half-started server must be stopped
@@ -468,13 +468,27 @@ int WaitForExitCode(const TmuxSession& session, std::string& screen, int timeout
   return ShownExitCode(screen);
 }
 
+// Characters on a screen row: UTF-8 continuation bytes take no cell.
+size_t CellsOf(std::string_view row) {
+  size_t cells = 0;
+  for (unsigned char c : row) cells += (c & 0xC0) != 0x80;
+  return cells;
+}
+
 std::string AnswerAfter(const std::string& screen, std::string_view prefix) {
-  std::string found = "<none>";
+  std::vector<std::string> rows;
   std::istringstream lines(screen);
-  for (std::string line; std::getline(lines, line);) {
-    if (!line.starts_with(prefix)) continue;
-    found = line.substr(prefix.size());
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  std::string found = "<none>";
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (!rows[i].starts_with(prefix)) continue;
+    // A full row that the editor continued on the next one itself (not joined by tmux).
+    std::string text = rows[i];
+    for (size_t next = i; CellsOf(rows[next]) == PaneColumns && next + 1 < rows.size();) text += rows[++next];
+    found = text.substr(prefix.size());
     if (found.starts_with(' ')) found.erase(0, 1);
+    // Blanks the editor wrote over erased characters show as trailing blanks.
+    while (found.ends_with(' ')) found.pop_back();
   }
   return found;
 }

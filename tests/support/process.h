@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -105,6 +106,9 @@ std::vector<std::string> WithVariable(std::vector<std::string> environment,
 
 // ---- tmux sessions ---------------------------------------------------------------
 
+constexpr size_t PaneColumns = 100;
+constexpr size_t PaneRows = 30;
+
 struct TmuxSession {
   std::string Socket;         // the private server's name, for `tmux -L`
   std::string PaneTty;        // e.g. /dev/pts/3
@@ -113,7 +117,7 @@ struct TmuxSession {
 };
 
 // Starts a private tmux server (no configuration file) with one detached session of
-// 100 x 30 cells running command, with the given environment. False if it failed.
+// PaneColumns x PaneRows cells running command, with the given environment. False if it failed.
 bool StartTmux(TmuxSession& session, const std::string& command,
                const std::vector<std::string>& environment);
 
@@ -165,8 +169,9 @@ int ShownExitCode(const std::string& screen);
 // Waits until an "exit=N" is shown and returns N (-1 on timeout).
 int WaitForExitCode(const TmuxSession& session, std::string& screen, int timeoutMs = 5000);
 
-// The line of the screen that starts with prefix (the last such line), without the
-// prefix and one blank after it; "<none>" if no line starts with it.
+// The answer on the last line of the screen that starts with prefix: the rest of that
+// line, continued on the next rows while a row is full, without the blank after the
+// prefix and without trailing blanks; "<none>" if no line starts with prefix.
 std::string AnswerAfter(const std::string& screen, std::string_view prefix);
 
 // How often text occurs in haystack (not overlapping).
