@@ -213,6 +213,7 @@ class TerminalFault : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(StartProgramShell(Session, TALVIR_PROGRAM)) << CapturePane(Session);
     Before = PaneTerminalSettings(Session);
+    ModesBefore = PaneModes(Session);
   }
 
   void TearDown() override { StopTmux(Session); }
@@ -242,21 +243,23 @@ class TerminalFault : public ::testing::Test {
   }
 
   TmuxSession Session;
-  std::string Before;
+  std::string Before;          // the terminal's settings before the program started
+  std::string ModesBefore;     // and its screen modes
   std::string Screen;
   pid_t Pid = -1;
 };
 
 class TerminalSignal : public TerminalFault, public ::testing::WithParamInterface<SignalCase> {};
 
-// The shell reports the end by the signal (128 + its number) and the terminal's settings
-// are those from before the program started.
+// The shell reports the end by the signal (128 + its number); the terminal's settings
+// and screen modes are those from before the program started.
 TEST_P(TerminalSignal, RestoresTheTerminalAndEndsByThatSignal) {
   Reach(GetParam().Moment);
   if (HasFatalFailure()) return;
   ASSERT_EQ(kill(Pid, GetParam().Signal), 0);
   EXPECT_EQ(WaitForExitCode(Session, Screen), 128 + GetParam().Signal) << Screen;
   EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen;
+  EXPECT_EQ(PaneModes(Session), ModesBefore) << Screen;
 }
 
 const SignalCase TerminalSignals[] = {

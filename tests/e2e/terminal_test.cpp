@@ -26,6 +26,7 @@ class Terminal : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(StartProgramShell(Session, TALVIR_PROGRAM)) << CapturePane(Session);
     Before = PaneTerminalSettings(Session);
+    ModesBefore = PaneModes(Session);
   }
 
   void TearDown() override { StopTmux(Session); }
@@ -75,10 +76,15 @@ class Terminal : public ::testing::Test {
     ExpectTerminalRestored();
   }
 
-  void ExpectTerminalRestored() { EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen; }
+  // The settings and the screen modes are those from before the program started.
+  void ExpectTerminalRestored() {
+    EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen;
+    EXPECT_EQ(PaneModes(Session), ModesBefore) << Screen;
+  }
 
   TmuxSession Session;
   std::string Before;          // the terminal's settings before the program started
+  std::string ModesBefore;     // and its screen modes
   std::string Screen;          // the last capture of the pane
 };
 
@@ -276,6 +282,7 @@ TEST_F(Terminal, CtrlZSuspendsAndFgResumesThePrompt) {
   Press({"{C-z}"});
   ASSERT_TRUE(WaitFor("Stopped")) << Screen;
   EXPECT_EQ(PaneTerminalSettings(Session), Before) << "while stopped:\n" << Screen;
+  EXPECT_EQ(PaneModes(Session), ModesBefore) << "while stopped:\n" << Screen;
 
   ASSERT_TRUE(RunInShell(Session, "fg; echo \"exit=$?\""));
   // The prompt line comes back below the shell's "fg", or alone on a screen of its own.

@@ -410,6 +410,15 @@ std::string PaneTerminalSettings(const TmuxSession& session) {
   return Trimmed(settings.Output);
 }
 
+std::string PaneModes(const TmuxSession& session) {
+  ChildResult shown = RunTmux(session, {"display-message", "-p",
+                                        "alternate=#{alternate_on} cursor=#{cursor_flag} "
+                                        "cursor-keys=#{keypad_cursor_flag} keypad=#{keypad_flag} "
+                                        "insert=#{insert_flag} wrap=#{wrap_flag} origin=#{origin_flag} "
+                                        "mouse=#{mouse_any_flag}"});
+  return Trimmed(shown.Output);
+}
+
 void StopTmux(TmuxSession& session) {
   if (!session.Running) return;
   session.Running = false;
@@ -433,7 +442,9 @@ bool StartProgramShell(TmuxSession& session, const std::string& program) {
   environment = WithVariable(std::move(environment), "TALVIR", program);
   environment = WithVariable(std::move(environment), "SHELL", "/bin/sh");
   std::erase_if(environment, [](const std::string& entry) { return entry.starts_with("ENV="); });
-  if (!StartTmux(session, "exec /bin/sh -i", environment)) return false;
+  // The time limit ends the pane (and with it the server) should the test die without
+  // stopping it.
+  if (!StartTmux(session, "exec timeout --foreground 300 /bin/sh -i", environment)) return false;
   // The capture drops the blank after the prompt's "$".
   std::string screen;
   return WaitForPane(

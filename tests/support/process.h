@@ -144,6 +144,10 @@ bool WaitForPaneText(const TmuxSession& session, std::string_view text, int coun
 // `stty -g` of the pane's terminal: its settings as one comparable line.
 std::string PaneTerminalSettings(const TmuxSession& session);
 
+// The pane's screen modes that a program may change by control sequences: alternate
+// screen, cursor shown, cursor and keypad keys, insert, auto-wrap, origin, mouse.
+std::string PaneModes(const TmuxSession& session);
+
 // Stops the server (and with it everything in the pane). Safe to call twice.
 void StopTmux(TmuxSession& session);
 
