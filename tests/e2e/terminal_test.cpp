@@ -4,8 +4,10 @@
 // what they were before the program started.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/process.h"
@@ -48,7 +50,7 @@ class Terminal : public ::testing::Test {
   // Keys are sent once the settings changed, or after a short while if they never do.
   void SettleAtPrompt() {
     for (int tries = 0; tries < 10 && PaneTerminalSettings(Session) == Before; ++tries) {
-      WaitForPane(Session, [](const std::string&) { return false; }, Screen, 30);
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
   }
 
