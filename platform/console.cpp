@@ -2,6 +2,10 @@
 // line the cursor stands on, and the text screen on the changes of graphics mode.
 #include "platform/console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <string>
 
 #include "platform/console_output.h"
@@ -25,9 +29,26 @@ void Track(std::string_view text) {
   else Unfinished = text.substr(lineEnd + 1);
 }
 
+// A standard file the program was started without stays unusable but taken: /dev/null
+// opened the other way round holds its number, so its reads or writes fail as on a
+// closed file, and no file opened later (the display connection) gets that number and
+// takes the dialogue.
+void HoldIfClosed(int fd, int flags) {
+  if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) return;
+  const int held = open("/dev/null", flags);
+  if (held < 0 || held == fd) return;
+  dup2(held, fd);
+  close(held);
+}
+
 }  // namespace
 
-void InitConsole() { InitTerminal(); }
+void InitConsole() {
+  HoldIfClosed(STDIN_FILENO, O_WRONLY);
+  HoldIfClosed(STDOUT_FILENO, O_RDONLY);
+  HoldIfClosed(STDERR_FILENO, O_RDONLY);
+  InitTerminal();
+}
 
 void ConsoleWrite(std::string_view text) {
   CheckSignals();
