@@ -354,9 +354,9 @@ bool StartTmux(TmuxSession& session, const std::string& command,
   ChildResult started = RunChild(options, "", 10000);
   session.Running = true;   // even a half-started server must be stopped
   if (started.ExitCode != 0) return false;
-  ChildResult shown = RunTmux(session, {"display-message", "-p", "#{pane_tty} #{pane_pid}"});
+  ChildResult shown = RunTmux(session, {"display-message", "-p", "#{pane_tty} #{pane_pid} #{socket_path}"});
   std::istringstream fields(shown.Output);
-  fields >> session.PaneTty >> session.PanePid;
+  fields >> session.PaneTty >> session.PanePid >> session.SocketPath;
   return shown.ExitCode == 0 && !session.PaneTty.empty() && session.PanePid > 0;
 }
 
@@ -427,6 +427,8 @@ void StopTmux(TmuxSession& session) {
   std::vector<std::string> names;
   for (pid_t pid : left) names.push_back(NameOf(pid));
   RunTmux(session, {"kill-server"});
+  // The server leaves its socket file behind.
+  if (!session.SocketPath.empty()) unlink(session.SocketPath.c_str());
   // A stopped or signal-ignoring program in the pane must not outlive the test; a pid is
   // killed only while it still names the same program.
   for (size_t i = 0; i < left.size(); ++i) {

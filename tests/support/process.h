@@ -111,6 +111,7 @@ constexpr size_t PaneRows = 30;
 
 struct TmuxSession {
   std::string Socket;         // the private server's name, for `tmux -L`
+  std::string SocketPath;     // the server's socket file, removed when it stops
   std::string PaneTty;        // e.g. /dev/pts/3
   pid_t PanePid = -1;         // the command that the pane runs
   bool Running = false;
@@ -148,7 +149,8 @@ std::string PaneTerminalSettings(const TmuxSession& session);
 // screen, cursor shown, cursor and keypad keys, insert, auto-wrap, origin, mouse.
 std::string PaneModes(const TmuxSession& session);
 
-// Stops the server (and with it everything in the pane). Safe to call twice.
+// Stops the server (and with it everything in the pane) and removes its socket file.
+// Safe to call twice.
 void StopTmux(TmuxSession& session);
 
 // ---- The program in a terminal --------------------------------------------------
