@@ -1,8 +1,10 @@
 // The SDL2 window presenter: one window titled "TALVIR" that shows the graphics
 // library's framebuffer sharp and in its shape, and delivers the keys and the close
-// button pressed in it. SDL draws in software (no GPU context to set up, a few ms to
-// start, almost no CPU per frame); only the rows that changed are uploaded. Waits block
-// in poll on the display connection and the terminal, never spinning.
+// button pressed in it. The picture is scaled by nearest neighbour straight into SDL's
+// window surface, in software (no GPU context to set up, a few ms to start), and only
+// the screen rectangles of the pixels that changed are drawn and sent to the display,
+// so a step of a sweep costs the same at every scale. Waits block in poll on the
+// display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
 
 #include <dlfcn.h>
@@ -26,7 +28,7 @@ namespace {
 
 using ColourTable = std::array<uint32_t, 256>;
 
-// Every pixel value in the texture's format (0x00RRGGBB), for both kinds of frame.
+// Every pixel value as 0x00RRGGBB (SDL_PIXELFORMAT_RGB888), for both kinds of frame.
 constexpr ColourTable MakeColourTable(bool twoColour) {
   ColourTable table{};
   FrameView kind;
@@ -46,35 +48,56 @@ constexpr std::string_view WindowTitle = "TALVIR";
 struct SdlState {
   bool SdlUp = false;                 // SDL's video is initialised
   SDL_Window* Window = nullptr;
-  SDL_Renderer* Renderer = nullptr;
-  SDL_Texture* Texture = nullptr;
-  int FrameWidth = 0;                 // the texture's size: the frame's
+  int FrameWidth = 0;                 // of the kept frame
   int FrameHeight = 0;
   PictureSize Shape;                  // the picture at scale 1
   bool TwoColour = false;
   bool Visible = false;
   int EventFd = -1;                   // the display connection; -1: none known
-  std::vector<uint32_t> Shown;        // the last presented frame, as in the texture
+  std::vector<uint8_t> Values;        // the last presented frame, pixel values
+  std::vector<uint32_t> Shown;        // and in colours, 0x00RRGGBB
 };
 
 SdlState State;
 
+// Where the kept frame stands on the window's surface: made anew whenever the surface
+// or the frame's shape changes.
+struct SurfaceLayout {
+  SDL_Surface* Surface = nullptr;
+  int SurfaceWidth = 0;
+  int SurfaceHeight = 0;
+  int FrameWidth = 0;
+  int FrameHeight = 0;
+  PictureSize Shape;
+  PictureBox Box;                     // the picture, in surface pixels
+  std::vector<int> RowSource;         // for each row of the box, the frame row it shows
+  std::vector<int> ColumnSource;      // for each column of the box, the frame column
+  std::vector<uint32_t> Line;         // one row of the box being put together
+};
+
+SurfaceLayout Layout;
+
+// A rectangle of frame pixels that changed, rows and columns inclusive.
+struct ChangedArea {
+  int FirstRow = 0;
+  int LastRow = -1;
+  int FirstColumn = 0;
+  int LastColumn = -1;
+};
+
 // ---- Setting up -------------------------------------------------------------------
 
 // Hints that must be in place before SDL_Init: the program owns its signals, closing
-// the window is a request we answer (not an SDL_QUIT), and drawing stays in software.
+// the window is a request we answer (not an SDL_QUIT), and nothing waits for vsync.
 void SetHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");   // a dialogue, not a game
 }
 
-// Only key presses, the window's own events and render resets are wanted: the rest is
-// never queued, so that nothing else wakes a wait.
+// Only key presses and the window's own events are wanted: the rest is never queued,
+// so that nothing else wakes a wait.
 void IgnoreOtherEvents() {
   constexpr std::array ignored = {
       SDL_KEYUP,           SDL_TEXTINPUT,       SDL_TEXTEDITING,   SDL_KEYMAPCHANGED,
@@ -127,6 +150,15 @@ bool ReachedDisplay() {
   return driver && !IsStandIn(driver);
 }
 
+// The window surface stays in software, no GPU framebuffer behind it, where the video
+// driver has a surface of its own (X11 shares one with the server). Wayland and KMSDRM
+// have none, and SDL then needs its GPU-backed one. Read at the first window surface.
+void ChooseFramebuffer() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const std::string_view name = driver ? driver : "";
+  if (name == "x11" || IsStandIn(name)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 bool Open() {
   if (State.SdlUp) return true;
   SetHints();
@@ -139,6 +171,7 @@ bool Open() {
     SDL_Quit();
     return false;
   }
+  ChooseFramebuffer();
   IgnoreOtherEvents();
   State.SdlUp = true;
   return true;
@@ -191,97 +224,179 @@ PictureSize WindowSizeFor(PictureSize shape) {
 
 // ---- Drawing --------------------------------------------------------------------------
 
-// Puts the last presented frame on the window: black, then the picture in its box.
-void Redraw() {
-  if (!State.Visible || !State.Renderer || !State.Texture) return;
-  int width = 0;
-  int height = 0;
-  if (SDL_GetRendererOutputSize(State.Renderer, &width, &height) != 0) return;
-  const PictureBox box = FitPicture(State.Shape, {width, height});
-  const SDL_Rect target{box.X, box.Y, box.Width, box.Height};
-  SDL_SetRenderDrawColor(State.Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(State.Renderer);
-  SDL_RenderCopy(State.Renderer, State.Texture, nullptr, &target);
-  SDL_RenderPresent(State.Renderer);
+// Which frame line each of count screen lines shows when lines frame lines fill them:
+// nearest neighbour, sampled at the middle of the screen line.
+std::vector<int> LineSources(int lines, int count) {
+  std::vector<int> sources(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 0; i < count; ++i)
+    sources[i] = static_cast<int>((2LL * i + 1) * lines / (2LL * count));
+  return sources;
 }
 
-// Uploads rows first..last of the kept frame to the texture.
-void UploadRows(int first, int last) {
-  const SDL_Rect rows{0, first, State.FrameWidth, last - first + 1};
-  const uint32_t* start = State.Shown.data() + static_cast<size_t>(first) * State.FrameWidth;
-  SDL_UpdateTexture(State.Texture, &rows, start, State.FrameWidth * 4);
+// The window's surface with the layout of the kept frame on it; nullptr when there is
+// none. fresh: the layout was made anew, so the whole surface is to be drawn.
+SDL_Surface* CurrentSurface(bool& fresh) {
+  SDL_Surface* surface = SDL_GetWindowSurface(State.Window);
+  if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+  SurfaceLayout& l = Layout;
+  fresh = surface != l.Surface || surface->w != l.SurfaceWidth || surface->h != l.SurfaceHeight ||
+          State.FrameWidth != l.FrameWidth || State.FrameHeight != l.FrameHeight ||
+          !(State.Shape == l.Shape);
+  if (!fresh) return surface;
+  l.Surface = surface;
+  l.SurfaceWidth = surface->w;
+  l.SurfaceHeight = surface->h;
+  l.FrameWidth = State.FrameWidth;
+  l.FrameHeight = State.FrameHeight;
+  l.Shape = State.Shape;
+  l.Box = FitPicture(State.Shape, {surface->w, surface->h});
+  l.RowSource = LineSources(State.FrameHeight, l.Box.Height);
+  l.ColumnSource = LineSources(State.FrameWidth, l.Box.Width);
+  l.Line.assign(static_cast<size_t>(l.Box.Width), 0);
+  return surface;
 }
 
-void DestroyTexture() {
-  if (State.Texture) SDL_DestroyTexture(State.Texture);
-  State.Texture = nullptr;
-}
-
-// A texture of the frame's size, black, nearest-neighbour scaled.
-void MakeTexture(int width, int height) {
-  DestroyTexture();
-  State.FrameWidth = width;
-  State.FrameHeight = height;
-  State.Shown.assign(static_cast<size_t>(width) * height, 0);
-  State.Texture = SDL_CreateTexture(State.Renderer, SDL_PIXELFORMAT_RGB888,
-                                    SDL_TEXTUREACCESS_STATIC, width, height);
-  if (!State.Texture) return;
-  SDL_SetTextureScaleMode(State.Texture, SDL_ScaleModeNearest);
-  UploadRows(0, height - 1);
-}
-
-// After the renderer lost its textures: a new one, filled from the kept frame.
-void RestoreTexture() {
-  std::vector<uint32_t> kept = std::move(State.Shown);
-  MakeTexture(State.FrameWidth, State.FrameHeight);
-  if (!State.Texture || kept.size() != State.Shown.size()) return;
-  State.Shown = std::move(kept);
-  UploadRows(0, State.FrameHeight - 1);
-}
-
-// Converts one row of the frame into the kept copy; true if it changed.
-bool ConvertRow(const FrameView& frame, int row, const ColourTable& colours) {
-  const uint8_t* source = frame.Pixels + static_cast<size_t>(row) * frame.Width;
-  uint32_t* target = State.Shown.data() + static_cast<size_t>(row) * frame.Width;
-  bool changed = false;
-  for (int x = 0; x < frame.Width; ++x) {
-    const uint32_t colour = colours[source[x]];
-    changed |= target[x] != colour;
-    target[x] = colour;
+// The rows top..bottom and columns left..right of the box (inclusive), scaled from the
+// kept frame into the surface. A row that shows the same frame row as the one above it
+// is copied from it.
+void DrawBoxPart(SDL_Surface* surface, int top, int bottom, int left, int right) {
+  const SurfaceLayout& l = Layout;
+  const int width = right - left + 1;
+  const int bytes = width * surface->format->BytesPerPixel;
+  uint8_t* const pixels = static_cast<uint8_t*>(surface->pixels);
+  for (int row = top; row <= bottom; ++row) {
+    uint8_t* target = pixels + static_cast<ptrdiff_t>(l.Box.Y + row) * surface->pitch +
+                      static_cast<ptrdiff_t>(l.Box.X + left) * surface->format->BytesPerPixel;
+    if (row > top && l.RowSource[row] == l.RowSource[row - 1]) {
+      std::memcpy(target, target - surface->pitch, static_cast<size_t>(bytes));
+      continue;
+    }
+    const uint32_t* source =
+        State.Shown.data() + static_cast<size_t>(l.RowSource[row]) * State.FrameWidth;
+    uint32_t* line = Layout.Line.data();
+    for (int i = 0; i < width; ++i) line[i] = source[l.ColumnSource[left + i]];
+    SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_RGB888, line, width * 4, surface->format->format,
+                      target, surface->pitch);
   }
-  return changed;
 }
 
-// A frame of another size or kind than the last: new texture and shape, all rows anew.
+// The part of the box that shows the frame lines first..last: false when it shows none
+// of them (a picture smaller than the frame skips lines).
+bool BoxLines(const std::vector<int>& sources, int first, int last, int& from, int& to) {
+  const auto begin = sources.begin();
+  from = static_cast<int>(std::lower_bound(begin, sources.end(), first) - begin);
+  to = static_cast<int>(std::upper_bound(begin, sources.end(), last) - begin) - 1;
+  return from <= to;
+}
+
+// Puts the kept frame on the whole window: black, then the picture in its box.
+void Redraw() {
+  if (!State.Visible || !State.Window || State.Shown.empty()) return;
+  bool fresh = false;
+  SDL_Surface* surface = CurrentSurface(fresh);
+  if (!surface || SDL_LockSurface(surface) != 0) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (Layout.Box.Width > 0 && Layout.Box.Height > 0)
+    DrawBoxPart(surface, 0, Layout.Box.Height - 1, 0, Layout.Box.Width - 1);
+  SDL_UnlockSurface(surface);
+  SDL_UpdateWindowSurface(State.Window);
+}
+
+// Puts the changed areas of the kept frame on the window, and sends the display only
+// their rectangles.
+void DrawChanges(const std::vector<ChangedArea>& areas) {
+  if (!State.Visible || !State.Window) return;
+  bool fresh = false;
+  SDL_Surface* surface = CurrentSurface(fresh);
+  if (fresh) {
+    Redraw();
+    return;
+  }
+  if (!surface || SDL_LockSurface(surface) != 0) return;
+  std::vector<SDL_Rect> rects;
+  for (const ChangedArea& area : areas) {
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (!BoxLines(Layout.RowSource, area.FirstRow, area.LastRow, top, bottom) ||
+        !BoxLines(Layout.ColumnSource, area.FirstColumn, area.LastColumn, left, right))
+      continue;
+    DrawBoxPart(surface, top, bottom, left, right);
+    rects.push_back({Layout.Box.X + left, Layout.Box.Y + top, right - left + 1, bottom - top + 1});
+  }
+  SDL_UnlockSurface(surface);
+  if (!rects.empty())
+    SDL_UpdateWindowSurfaceRects(State.Window, rects.data(), static_cast<int>(rects.size()));
+}
+
+// Converts one row of the frame into the kept copy, and widens area by the columns that
+// changed in it; false if none did. Unchanged rows, most of them in a sweep, cost one
+// comparison of the kept pixel values.
+bool ConvertRow(const FrameView& frame, int row, const ColourTable& colours, ChangedArea& area) {
+  const size_t start = static_cast<size_t>(row) * frame.Width;
+  const uint8_t* source = frame.Pixels + start;
+  uint8_t* kept = State.Values.data() + start;
+  if (std::memcmp(source, kept, static_cast<size_t>(frame.Width)) == 0) return false;
+  int first = 0;
+  while (source[first] == kept[first]) ++first;
+  int last = frame.Width - 1;
+  while (source[last] == kept[last]) --last;
+  std::memcpy(kept + first, source + first, static_cast<size_t>(last - first + 1));
+  uint32_t* shown = State.Shown.data() + start;
+  for (int x = first; x <= last; ++x) shown[x] = colours[source[x]];
+  area.FirstColumn = std::min(area.FirstColumn, first);
+  area.LastColumn = std::max(area.LastColumn, last);
+  return true;
+}
+
+// The areas of rows first..last that changed: one for each run of changed rows.
+std::vector<ChangedArea> ConvertRows(const FrameView& frame, int first, int last) {
+  const ColourTable& colours = frame.TwoColour ? TwoColours : SixteenColours;
+  std::vector<ChangedArea> areas;
+  ChangedArea area{0, -1, frame.Width, -1};
+  for (int row = first; row <= last; ++row) {
+    if (ConvertRow(frame, row, colours, area)) {
+      if (area.LastRow < area.FirstRow) area.FirstRow = row;
+      area.LastRow = row;
+      continue;
+    }
+    if (area.LastRow >= area.FirstRow) areas.push_back(area);
+    area = {0, -1, frame.Width, -1};
+  }
+  if (area.LastRow >= area.FirstRow) areas.push_back(area);
+  return areas;
+}
+
+// The kept frame all black (value 0, black in both kinds of frame).
+void KeepBlackFrame(int width, int height) {
+  State.Values.assign(static_cast<size_t>(width) * height, 0);
+  State.Shown.assign(static_cast<size_t>(width) * height, 0);
+}
+
+// A frame of another size or kind than the last: kept anew, black, in its own shape.
 bool AdoptFrame(const FrameView& frame) {
   const bool sameSize = frame.Width == State.FrameWidth && frame.Height == State.FrameHeight;
-  if (sameSize && frame.TwoColour == State.TwoColour && State.Texture) return false;
-  if (!sameSize || !State.Texture) MakeTexture(frame.Width, frame.Height);
+  if (sameSize && frame.TwoColour == State.TwoColour && !State.Shown.empty()) return false;
+  State.FrameWidth = frame.Width;
+  State.FrameHeight = frame.Height;
+  KeepBlackFrame(frame.Width, frame.Height);
   State.TwoColour = frame.TwoColour;
   State.Shape = PictureShape(frame.Width, frame.Height, frame.AspectWidth, frame.AspectHeight);
   return true;
 }
 
 void Present(const FrameView& frame, int firstRow, int lastRow) {
-  if (!State.Renderer || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
-  if (AdoptFrame(frame)) {
+  if (!State.Window || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
+  const bool whole = AdoptFrame(frame);
+  if (whole) {
     firstRow = 0;
     lastRow = frame.Height - 1;
   }
-  if (!State.Texture) return;
-  firstRow = std::max(firstRow, 0);
-  lastRow = std::min(lastRow, frame.Height - 1);
-  const ColourTable& colours = frame.TwoColour ? TwoColours : SixteenColours;
-  int lowest = frame.Height;
-  int highest = -1;
-  for (int row = firstRow; row <= lastRow; ++row) {
-    if (!ConvertRow(frame, row, colours)) continue;
-    lowest = std::min(lowest, row);
-    highest = row;
+  const std::vector<ChangedArea> areas =
+      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1));
+  if (whole) {
+    Redraw();
+  } else if (!areas.empty()) {
+    DrawChanges(areas);
   }
-  if (highest < 0) return;   // the window already shows this frame
-  UploadRows(lowest, highest);
-  Redraw();
 }
 
 // ---- The window -----------------------------------------------------------------------
@@ -292,12 +407,6 @@ bool CreateWindow(PictureSize shape) {
   State.Window = SDL_CreateWindow(WindowTitle.data(), SDL_WINDOWPOS_CENTERED,
                                   SDL_WINDOWPOS_CENTERED, size.Width, size.Height, flags);
   if (!State.Window) return false;
-  State.Renderer = SDL_CreateRenderer(State.Window, -1, SDL_RENDERER_SOFTWARE);
-  if (!State.Renderer) {
-    SDL_DestroyWindow(State.Window);
-    State.Window = nullptr;
-    return false;
-  }
   SDL_SetWindowMinimumSize(State.Window, std::max(1, shape.Width / 4),
                            std::max(1, shape.Height / 4));
   State.EventFd = DisplayFd(State.Window);
@@ -305,7 +414,8 @@ bool CreateWindow(PictureSize shape) {
 }
 
 // The window for a mode: created hidden on the first call; on a new mode resized to it.
-// A window keeps the size its user gave it while the mode stays.
+// A window keeps the size its user gave it while the mode stays. The frame is kept
+// black until the first present.
 void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
   if (!State.SdlUp || width <= 0 || height <= 0) return;
   const PictureSize shape = PictureShape(width, height, aspectWidth, aspectHeight);
@@ -315,10 +425,11 @@ void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
     const PictureSize size = WindowSizeFor(shape);
     SDL_SetWindowSize(State.Window, size.Width, size.Height);
   }
+  State.FrameWidth = width;
+  State.FrameHeight = height;
   State.Shape = shape;
   State.TwoColour = false;
-  if (width != State.FrameWidth || height != State.FrameHeight || !State.Texture)
-    MakeTexture(width, height);
+  KeepBlackFrame(width, height);
 }
 
 void Show() {
@@ -331,14 +442,10 @@ void Show() {
 }
 
 // Drops whatever the window reported and nobody read (keys first of all), so that a key
-// or a close meant for one plot never reaches the next. Render resets are honoured.
+// or a close meant for one plot never reaches the next.
 void DropPendingEvents() {
   SDL_PumpEvents();
-  SDL_Event event;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-    if (event.type == SDL_RENDER_TARGETS_RESET || event.type == SDL_RENDER_DEVICE_RESET)
-      RestoreTexture();
-  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 void Hide() {
@@ -349,11 +456,10 @@ void Hide() {
 }
 
 void Close() {
-  DestroyTexture();
-  if (State.Renderer) SDL_DestroyRenderer(State.Renderer);
   if (State.Window) SDL_DestroyWindow(State.Window);
   if (State.SdlUp) SDL_Quit();
   State = SdlState{};
+  Layout = SurfaceLayout{};
 }
 
 // ---- Waiting ----------------------------------------------------------------------------
@@ -382,8 +488,6 @@ bool HandleEvent(const SDL_Event& event, WaitOutcome& outcome, bool& redraw) {
   switch (event.type) {
     case SDL_KEYDOWN: return KeyOutcome(event.key, outcome);
     case SDL_QUIT: outcome = woClosed; return true;
-    case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: RestoreTexture(); redraw = true; return false;
     case SDL_WINDOWEVENT: break;
     default: return false;
   }

@@ -120,8 +120,9 @@ TEST_F(ProgramInWindow, ShowsTheWholePlotAndReturnsToThePromptOnAKey) {
   EXPECT_EQ(WaitForWholePlot(window), "");
   ReturnAndQuit(window, 1);
   EXPECT_TRUE(Program.Written.starts_with("** TALVIR versione 1.0.\n"));
-  const std::string dialogue = std::string("* Hardware grafico disponibile\n\n") + FunctionPrompt +
-                               "sin(x)\n" + ZoomPrompt + "50\n\n" + FunctionPrompt + "\n" + Farewell;
+  const std::string dialogue = std::string("* Hardware grafico disponibile\n\n") +
+                               FunctionPrompt + "sin(x)\n" + ZoomPrompt + "50\n\n" +
+                               FunctionPrompt + "\n" + Farewell;
   EXPECT_TRUE(Program.Written.ends_with(dialogue)) << Program.Written;
 }
 

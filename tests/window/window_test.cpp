@@ -130,6 +130,9 @@ TEST_F(WindowTest, AtScaleOneShowsTheFramebufferPixelForPixel) {
   ASSERT_TRUE(GetWindowGeometry(Server, window, geometry));
   EXPECT_EQ(geometry.Width, 640);
   EXPECT_EQ(geometry.Height, 480);
+  EXPECT_EQ(geometry.X, 80);    // centred on the screen
+  EXPECT_EQ(geometry.Y, 60);
+  EXPECT_EQ(SdlWaitPath(), wpDisplayFd) << "the waits do not block on the display connection";
   EXPECT_EQ(ShowsFrame(window, "scale_one"), "");
 
   // Later drawing in a few rows only, shown by the next wait.
@@ -154,6 +157,8 @@ struct ResizeCase {
   int height;
   PictureBox box;
 };
+
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr ResizeCase ResizeCases[] = {
     {"VgaAtTwiceItsSize", VGA, 1500, 1100, {110, 70, 1280, 960}},
@@ -217,7 +222,8 @@ std::vector<int> Runs(const RgbImage& shot, int x, int y, int dx, int dy, int co
     return ::testing::AssertionFailure() << runs.size() << " runs for " << lines << " lines";
   for (int run : runs)
     if (run != along / lines && run != (along + lines - 1) / lines)
-      return ::testing::AssertionFailure() << "a run of " << run << " for " << along << "/" << lines;
+      return ::testing::AssertionFailure()
+             << "a run of " << run << " for " << along << "/" << lines;
   return ::testing::AssertionSuccess();
 }
 
@@ -260,6 +266,23 @@ TEST_P(WindowResize, KeepsThePictureSharpInItsShapeCentredOnBlack) {
     EXPECT_TRUE(BlackOutside(shot, box));
     EXPECT_TRUE(SharpStripes(shot, box, rows, rows ? frame.Height : frame.Width, lit));
   }
+
+  // A few columns of a sweep, drawn in place, show as the whole picture drawn anew on an
+  // expose shows them.
+  for (int16_t x = 100; x < 110; ++x) {
+    PutPixel(x, static_cast<int16_t>(x + 20), static_cast<uint16_t>(GetMaxColor()));
+    Line(x, GetMaxY() - 12, x, GetMaxY() - 4);
+    ConsoleDelay(1);
+  }
+  RgbImage changed;
+  ASSERT_TRUE(TakeWindowShot(Server, window, changed));
+  ASSERT_TRUE(MapWindowExternally(Server, window, false));
+  ASSERT_TRUE(MapWindowExternally(Server, window, true));
+  ConsoleDelay(50);
+  RgbImage redrawn;
+  ASSERT_TRUE(TakeWindowShot(Server, window, redrawn));
+  const std::string name = std::string("resize_") + c.name;
+  EXPECT_EQ(CompareImages(redrawn, changed, TALVIR_ACTUAL_DIR, name), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, WindowResize, ::testing::ValuesIn(ResizeCases),
@@ -296,6 +319,8 @@ struct KeyCase {
   const char* keys;
   WaitOutcome outcome;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr KeyCase KeyCases[] = {
     {"Letter", "a", woKey},
