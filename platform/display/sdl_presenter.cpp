@@ -528,19 +528,36 @@ bool Readable(int fd) {
 }
 
 using Clock = std::chrono::steady_clock;
+using Duration = Clock::duration;
+constexpr Duration NoLimit = Duration::max();
 
-// Milliseconds left of the wait; -1: no limit.
-int Remaining(Clock::time_point start, int timeoutMs) {
-  if (timeoutMs < 0) return -1;
-  const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
-  return static_cast<int>(std::max<long long>(0, timeoutMs - spent.count()));
+// The kernel lets a timed wait run over by a thousandth of its time (0.1 ms of a
+// 100 ms pause, every column of a sweep). Waits longer than this stop this much short
+// of their end and wait the rest apart, with the kernel's least slack (50 us).
+constexpr Duration FinalStretch = std::chrono::milliseconds(2);
+
+// Time left of the wait; NoLimit when it has none.
+Duration Remaining(Clock::time_point end) {
+  if (end == Clock::time_point::max()) return NoLimit;
+  return std::max(end - Clock::now(), Duration::zero());
+}
+
+// The part of the remaining time to block for at once.
+Duration BlockFor(Duration remaining) {
+  if (remaining == NoLimit || remaining <= 2 * FinalStretch) return remaining;
+  return remaining - FinalStretch;
 }
 
 // Blocks until the display or the input has something, or the time runs out. False
 // when a signal interrupted it: the caller is to act on the signal at once.
-bool BlockOnFds(int displayFd, int inputFd, int remainingMs) {
+bool BlockOnFds(int displayFd, int inputFd, Duration time) {
   std::array<pollfd, 2> watched{pollfd{displayFd, POLLIN, 0}, pollfd{inputFd, POLLIN, 0}};
-  const int result = poll(watched.data(), watched.size(), remainingMs);
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time - seconds);
+  const timespec limit{static_cast<time_t>(seconds.count()),
+                       static_cast<long>(nanoseconds.count())};
+  const int result = ppoll(watched.data(), watched.size(), time == NoLimit ? nullptr : &limit,
+                           nullptr);
   if (result < 0) return errno != EINTR;
   if (watched[0].revents & POLLNVAL) State.EventFd = -1;   // lost: fall back to slices
   return true;
@@ -548,30 +565,34 @@ bool BlockOnFds(int displayFd, int inputFd, int remainingMs) {
 
 // Without a display descriptor: SDL's own timed wait, in slices when the terminal must
 // be watched too.
-void BlockInSlices(int inputFd, int remainingMs) {
-  int slice = remainingMs;
-  if (inputFd >= 0) slice = remainingMs < 0 ? EventSliceMs : std::min(remainingMs, EventSliceMs);
+void BlockInSlices(int inputFd, Duration time) {
+  const int ms = time == NoLimit
+                     ? -1
+                     : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(time).count());
+  int slice = ms;
+  if (inputFd >= 0) slice = ms < 0 ? EventSliceMs : std::min(ms, EventSliceMs);
   SDL_WaitEventTimeout(nullptr, slice);
 }
 
-bool Block(int inputFd, int remainingMs) {
-  if (State.Window && State.EventFd >= 0) return BlockOnFds(State.EventFd, inputFd, remainingMs);
+bool Block(int inputFd, Duration time) {
+  if (State.Window && State.EventFd >= 0) return BlockOnFds(State.EventFd, inputFd, time);
   if (State.Window) {
-    BlockInSlices(inputFd, remainingMs);
+    BlockInSlices(inputFd, time);
     return true;
   }
-  return BlockOnFds(-1, inputFd, remainingMs);
+  return BlockOnFds(-1, inputFd, time);
 }
 
 WaitOutcome Wait(int timeoutMs, int inputFd) {
-  const Clock::time_point start = Clock::now();
+  const Clock::time_point end = timeoutMs < 0 ? Clock::time_point::max()
+                                              : Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     WaitOutcome outcome = woTimeout;
     if (State.Window && TakeEvent(outcome)) return outcome;
     if (Readable(inputFd)) return woInput;
-    const int remaining = Remaining(start, timeoutMs);
-    if (remaining == 0) return woTimeout;
-    if (!Block(inputFd, remaining)) return woTimeout;
+    const Duration remaining = Remaining(end);
+    if (remaining == Duration::zero()) return woTimeout;
+    if (!Block(inputFd, BlockFor(remaining))) return woTimeout;
   }
 }
 
