@@ -141,4 +141,17 @@ TEST_F(ProgramInWindow, CloseDuringASweepReturnsToThePromptAndTheNextPlotIsWhole
   ReturnAndQuit(again, 2);
 }
 
+// Ctrl-C in the window is the break key: the program ends with 255 and its farewell,
+// with the window already gone while the farewell waits for its key.
+TEST_F(ProgramInWindow, ControlCInTheWindowIsTheBreakKey) {
+  ASSERT_TRUE(WaitForPrompt(0));
+  const std::string window = StartPlot("50");
+  ASSERT_FALSE(window.empty());
+  ASSERT_TRUE(SendKeys(Server, window, "ctrl+c"));
+  ASSERT_TRUE(WaitForOutput(Program, Farewell, 0, PromptTimeoutMs)) << Program.Written;
+  EXPECT_EQ(FindWindow(Server, Title), "");
+  EXPECT_EQ(FinishSession(Program, PromptTimeoutMs), 255);
+  EXPECT_TRUE(Program.Written.ends_with(Farewell)) << Program.Written;
+}
+
 }  // namespace

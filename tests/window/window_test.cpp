@@ -15,6 +15,7 @@
 #include "platform/display/sdl_presenter.h"
 #include "platform/graph/library.h"
 #include "plot/graph.h"
+#include "plot/plot.h"
 #include "tests/support/png.h"
 #include "tests/support/xvfb.h"
 
@@ -437,6 +438,37 @@ TEST_F(WindowTest, CloseButtonEndsASweep) {
   EXPECT_FALSE(WindowClosed);
   DisplayPresent();
   EXPECT_TRUE(WindowMapped(Server, window));
+}
+
+// Keys pressed in the window during a sweep wait for the key wait after it; those
+// nobody read are dropped when the window hides on the return to text.
+TEST_F(WindowTest, KeysOfASweepWaitForTheKeyWaitAndGoWithTheWindow) {
+  Start(VGA);
+  Input.Take();
+  DisplayPresent();
+  const std::string window = ShownWindow();
+  ASSERT_FALSE(window.empty());
+
+  ASSERT_TRUE(SendKeys(Server, window, "a"));
+  for (int column = 0; column < 5; ++column) ConsoleDelay(100);
+  Helper nothing(Input, [] {});
+  ConsoleReadKey();
+  EXPECT_TRUE(nothing.Finish()) << "the key of the sweep did not end the key wait";
+
+  // Read by the sweep's pauses, or still queued in the window when it hides.
+  for (int pauses : {5, 0}) {
+    SCOPED_TRACE(std::to_string(pauses) + " pauses after the key");
+    ASSERT_TRUE(SendKeys(Server, window, "b"));
+    for (int column = 0; column < pauses; ++column) ConsoleDelay(100);
+    GraphicsControl(gcText);
+    GraphicsControl(gcGraph);
+    DisplayPresent();
+    ASSERT_TRUE(WindowMapped(Server, window));
+    Helper closer(Input, [&] { RequestClose(Server, window); });
+    ConsoleReadKey();
+    EXPECT_TRUE(closer.Finish());
+    EXPECT_TRUE(WindowClosed) << "a key of the previous plot ended this one's key wait";
+  }
 }
 
 }  // namespace
