@@ -20,9 +20,6 @@ bool MeasureSweep();
 double MsBetween(Clock::time_point from, Clock::time_point to);
 double Median(std::vector<double> values);
 
-// User plus system time a live process has used, from /proc; -1 if unknown.
-double ProcessCpuSeconds(pid_t pid);
-
 // The peak resident set of a live process (VmHWM) in MiB; -1 if unknown.
 double PeakResidentMiB(pid_t pid);
 

@@ -11,8 +11,8 @@
 
 #include "bench/measure.h"
 #include "tests/support/png.h"
+#include "tests/support/process.h"
 #include "tests/support/xvfb.h"
-#include "tests/window/session.h"
 
 // Last: Xlib's macros must not meet the headers above.
 #include <X11/Xlib.h>
@@ -74,32 +74,39 @@ bool PressSpace(Display* display, Window window) {
   return sent;
 }
 
-bool StartProgram(Session& session, const XServer& server) {
-  if (StartSession(session, TALVIR_PROGRAM, EnvironmentFor(server))) return true;
+bool StartProgram(Child& program, const XServer& server) {
+  if (StartChild(program, ChildOptions{{TALVIR_PROGRAM}, EnvironmentFor(server), coPipe}))
+    return true;
   std::fprintf(stderr, "could not start %s\n", TALVIR_PROGRAM);
   return false;
 }
 
-// The position just after the last function prompt written so far.
-size_t AfterLastPrompt(const Session& session) {
-  const size_t at = session.Written.rfind(FunctionPrompt);
-  return at == std::string::npos ? 0 : at + 1;
+// Waits for the function prompt to have been written count times.
+bool WaitForPrompts(Child& program, int count) {
+  return WaitForText(program, FunctionPrompt, count, PromptTimeoutMs);
+}
+
+// Ends the input (the farewell's key) and waits for the end; true when it ended with 0.
+bool Finish(Child& program) {
+  CloseInput(program);
+  const ChildResult result = FinishChild(program, PromptTimeoutMs);
+  return result.Finished && result.ExitCode == 0;
 }
 
 // One start: the first prompt and the window of a plot whose answers were piped at
 // once; the plot is then closed and the program ended. False if either never came.
 bool TimeOneStart(const XServer& server, double& promptMs, double& shownMs) {
   Display* watch = WatchMaps(server);
-  Session session;
+  Child program;
   const Clock::time_point start = Clock::now();
-  bool ok = watch && StartProgram(session, server) && SendInput(session, "sin(x)\n50\n") &&
-            WaitForOutput(session, FunctionPrompt, 0, PromptTimeoutMs);
+  bool ok = watch && StartProgram(program, server) && SendInput(program, "sin(x)\n50\n") &&
+            WaitForPrompts(program, 1);
   promptMs = MsBetween(start, Clock::now());
   const Window window = ok ? WaitForMap(watch, PromptTimeoutMs) : 0;
   shownMs = MsBetween(start, Clock::now());
   ok = ok && window != 0 && RequestClose(server, std::to_string(window)) &&
-       WaitForOutput(session, FunctionPrompt, 1, PromptTimeoutMs) && SendInput(session, "\n");
-  ok = FinishSession(session, PromptTimeoutMs) == 0 && ok;
+       WaitForPrompts(program, 2) && SendInput(program, "\n");
+  ok = Finish(program) && ok;
   if (watch) XCloseDisplay(watch);
   return ok;
 }
@@ -124,31 +131,29 @@ struct PlotFigures {
   double KeyToPromptMs = 0;
 };
 
-bool TimePlot(const XServer& server, Display* watch, Session& session, PlotFigures& figures) {
+bool TimePlot(const XServer& server, Display* watch, Child& program, PlotFigures& figures) {
   RgbImage golden;
   std::string error;
   if (!ReadPng(std::string(TALVIR_GOLDEN_DIR) + "/sin_x_zoom50.png", golden, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return false;
   }
-  if (!WaitForOutput(session, FunctionPrompt, 0, PromptTimeoutMs)) return false;
-  if (!SendInput(session, "sin(x)\n50\n")) return false;
+  if (!WaitForPrompts(program, 1)) return false;
+  if (!SendInput(program, "sin(x)\n50\n")) return false;
   const Window window = WaitForMap(watch, PromptTimeoutMs);
   const Clock::time_point shown = Clock::now();
-  figures.StartCpuS = ProcessCpuSeconds(session.Pid);
+  figures.StartCpuS = ProcessCpuSeconds(program.Pid);
   if (window == 0 || !WaitForWholePlot(server, window, golden)) return false;
   figures.SweepS = MsBetween(shown, Clock::now()) / 1000;
-  figures.SweepCpuS = ProcessCpuSeconds(session.Pid) - figures.StartCpuS;
-  figures.PeakMiB = PeakResidentMiB(session.Pid);
+  figures.SweepCpuS = ProcessCpuSeconds(program.Pid) - figures.StartCpuS;
+  figures.PeakMiB = PeakResidentMiB(program.Pid);
   // The last column shows at the start of the last pause: a key within it would wait
   // for the pause's end.
   std::this_thread::sleep_for(std::chrono::milliseconds(LastPauseMs));
-  const size_t from = AfterLastPrompt(session);
   const Clock::time_point key = Clock::now();
-  if (!PressSpace(watch, window) || !WaitForOutput(session, FunctionPrompt, from, PromptTimeoutMs))
-    return false;
+  if (!PressSpace(watch, window) || !WaitForPrompts(program, 2)) return false;
   figures.KeyToPromptMs = MsBetween(key, Clock::now());
-  return SendInput(session, "\n");
+  return SendInput(program, "\n");
 }
 
 }  // namespace
@@ -188,10 +193,10 @@ bool MeasureProgramPlot() {
     return false;
   }
   Display* watch = WatchMaps(server);
-  Session session;
+  Child program;
   PlotFigures figures;
-  bool ok = watch && StartProgram(session, server) && TimePlot(server, watch, session, figures);
-  ok = FinishSession(session, PromptTimeoutMs) == 0 && ok;
+  bool ok = watch && StartProgram(program, server) && TimePlot(server, watch, program, figures);
+  ok = Finish(program) && ok;
   if (watch) XCloseDisplay(watch);
   StopXvfb(server);
   if (!ok) {

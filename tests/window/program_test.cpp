@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "tests/support/png.h"
+#include "tests/support/process.h"
 #include "tests/support/xvfb.h"
-#include "tests/window/session.h"
-
-extern char** environ;
 
 namespace {
 
@@ -27,28 +25,19 @@ constexpr const char* Farewell =
 constexpr int PromptTimeoutMs = 10000;
 constexpr int SweepTimeoutMs = 150000;   // the sweep itself takes 64 s
 
-// The environment with no way to a display: neither X11 nor Wayland nor a driver named.
-std::vector<std::string> EnvironmentWithoutDisplay() {
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) {
-    const std::string_view text = *entry;
-    if (text.starts_with("DISPLAY=") || text.starts_with("SDL_VIDEODRIVER=") ||
-        text.starts_with("WAYLAND_DISPLAY="))
-      continue;
-    environment.emplace_back(text);
-  }
-  return environment;
+ChildOptions Program(std::vector<std::string> environment) {
+  return ChildOptions{{TALVIR_PROGRAM}, std::move(environment), coPipe};
 }
 
 TEST(ProgramWithoutDisplay, SaysItHasNoGraphicsAndEnds) {
-  Session session;
-  ASSERT_TRUE(StartSession(session, TALVIR_PROGRAM, EnvironmentWithoutDisplay()));
-  ASSERT_TRUE(SendInput(session, "sin(x)\n50\n"));
-  EXPECT_EQ(FinishSession(session, PromptTimeoutMs), 0);
-  EXPECT_EQ(session.Written,
+  const ChildResult result =
+      RunChild(Program(EnvironmentWithoutDisplay()), "sin(x)\n50\n", PromptTimeoutMs);
+  EXPECT_TRUE(result.Finished);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Output,
             std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
                 Farewell);
-  EXPECT_EQ(session.Errored, "");
+  EXPECT_EQ(result.Errors, "");
 }
 
 bool SameImage(const RgbImage& a, const RgbImage& b) {
@@ -59,28 +48,33 @@ class ProgramInWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(StartXvfb(Server, 800, 600));   // small enough for the window at scale 1
-    ASSERT_TRUE(StartSession(Program, TALVIR_PROGRAM, EnvironmentFor(Server)));
+    ASSERT_TRUE(StartChild(Talvir, Program(EnvironmentFor(Server))));
     std::string error;
     ASSERT_TRUE(ReadPng(std::string(TALVIR_GOLDEN_DIR) + "/sin_x_zoom50.png", Golden, error))
         << error;
   }
 
   void TearDown() override {
-    FinishSession(Program, 2000);
+    KillChild(Talvir);
     StopXvfb(Server);
   }
 
   // The next function prompt, after the given number of them.
   bool WaitForPrompt(int earlier) {
-    size_t from = 0;
-    for (int i = 0; i < earlier; ++i) from = Program.Written.find(FunctionPrompt, from) + 1;
-    return WaitForOutput(Program, FunctionPrompt, from, PromptTimeoutMs);
+    return WaitForText(Talvir, FunctionPrompt, earlier + 1, PromptTimeoutMs);
+  }
+
+  // Ends the input (the farewell's key) and waits for the end; the exit code, or -1.
+  int Finish() {
+    CloseInput(Talvir);
+    const ChildResult result = FinishChild(Talvir, PromptTimeoutMs);
+    return result.Finished ? result.ExitCode : -1;
   }
 
   // Plots sin(x) at zoom 50 (typed, or the default for an empty answer) and returns the
   // window once it is shown.
   std::string StartPlot(const std::string& zoomAnswer) {
-    if (!SendInput(Program, "sin(x)\n" + zoomAnswer + "\n")) return {};
+    if (!SendInput(Talvir, "sin(x)\n" + zoomAnswer + "\n")) return {};
     return WaitForWindow(Server, Title, true);
   }
 
@@ -100,16 +94,16 @@ class ProgramInWindow : public ::testing::Test {
   // function ends the program with its farewell.
   void ReturnAndQuit(const std::string& window, int promptsBefore) {
     ASSERT_TRUE(SendKeys(Server, window, "space"));
-    ASSERT_TRUE(WaitForPrompt(promptsBefore)) << Program.Written;
+    ASSERT_TRUE(WaitForPrompt(promptsBefore)) << Talvir.OutputText;
     EXPECT_FALSE(WaitForWindow(Server, Title, false).empty()) << "the window stays shown";
-    ASSERT_TRUE(SendInput(Program, "\n"));
-    EXPECT_EQ(FinishSession(Program, PromptTimeoutMs), 0);
-    EXPECT_TRUE(Program.Written.ends_with(std::string(FunctionPrompt) + "\n" + Farewell));
-    EXPECT_EQ(Program.Errored, "");
+    ASSERT_TRUE(SendInput(Talvir, "\n"));
+    EXPECT_EQ(Finish(), 0);
+    EXPECT_TRUE(Talvir.OutputText.ends_with(std::string(FunctionPrompt) + "\n" + Farewell));
+    EXPECT_EQ(Talvir.ErrorText, "");
   }
 
   XServer Server;
-  Session Program;
+  Child Talvir;
   RgbImage Golden;
 };
 
@@ -119,11 +113,11 @@ TEST_F(ProgramInWindow, ShowsTheWholePlotAndReturnsToThePromptOnAKey) {
   ASSERT_FALSE(window.empty());
   EXPECT_EQ(WaitForWholePlot(window), "");
   ReturnAndQuit(window, 1);
-  EXPECT_TRUE(Program.Written.starts_with("** TALVIR versione 1.0.\n"));
+  EXPECT_TRUE(Talvir.OutputText.starts_with("** TALVIR versione 1.0.\n"));
   const std::string dialogue = std::string("* Hardware grafico disponibile\n\n") +
                                FunctionPrompt + "sin(x)\n" + ZoomPrompt + "50\n\n" +
                                FunctionPrompt + "\n" + Farewell;
-  EXPECT_TRUE(Program.Written.ends_with(dialogue)) << Program.Written;
+  EXPECT_TRUE(Talvir.OutputText.ends_with(dialogue)) << Talvir.OutputText;
 }
 
 TEST_F(ProgramInWindow, CloseDuringASweepReturnsToThePromptAndTheNextPlotIsWhole) {
@@ -132,7 +126,7 @@ TEST_F(ProgramInWindow, CloseDuringASweepReturnsToThePromptAndTheNextPlotIsWhole
   ASSERT_FALSE(window.empty());
   std::this_thread::sleep_for(std::chrono::seconds(2));   // some columns into the sweep
   ASSERT_TRUE(RequestClose(Server, window));
-  ASSERT_TRUE(WaitForPrompt(1)) << Program.Written;
+  ASSERT_TRUE(WaitForPrompt(1)) << Talvir.OutputText;
   EXPECT_FALSE(WaitForWindow(Server, Title, false).empty()) << "the window stays shown";
 
   const std::string again = StartPlot("");
@@ -148,10 +142,10 @@ TEST_F(ProgramInWindow, ControlCInTheWindowIsTheBreakKey) {
   const std::string window = StartPlot("50");
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(SendKeys(Server, window, "ctrl+c"));
-  ASSERT_TRUE(WaitForOutput(Program, Farewell, 0, PromptTimeoutMs)) << Program.Written;
+  ASSERT_TRUE(WaitForText(Talvir, Farewell, 1, PromptTimeoutMs)) << Talvir.OutputText;
   EXPECT_EQ(FindWindow(Server, Title), "");
-  EXPECT_EQ(FinishSession(Program, PromptTimeoutMs), 255);
-  EXPECT_TRUE(Program.Written.ends_with(Farewell)) << Program.Written;
+  EXPECT_EQ(Finish(), 255);
+  EXPECT_TRUE(Talvir.OutputText.ends_with(Farewell)) << Talvir.OutputText;
 }
 
 }  // namespace
