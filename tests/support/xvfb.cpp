@@ -349,11 +349,6 @@ bool SendKeys(const XServer& server, const std::string& window, const std::strin
   return Xdotool(server, arguments);
 }
 
-bool ClickAt(const XServer& server, int x, int y, int button) {
-  return Xdotool(server, {"mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
-                          std::to_string(button)});
-}
-
 bool ResizeWindow(const XServer& server, const std::string& window, int width, int height) {
   return Xdotool(server, {"windowsize", "--sync", window, std::to_string(width),
                           std::to_string(height)});

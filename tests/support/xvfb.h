@@ -1,6 +1,6 @@
 // A private X server for end-to-end tests: start Xvfb on a free display, point the
 // process or a child at it, look at its windows, take screenshots as RGB pixels, send
-// keys, clicks and close requests, and stop it again. Every test starts its own server
+// keys and close requests, and stop it again. Every test starts its own server
 // and never relies on an existing DISPLAY.
 #pragma once
 
@@ -72,9 +72,6 @@ bool TakeWindowShot(const XServer& server, const std::string& window, RgbImage& 
 // Gives the window the keyboard focus and types keys through XTEST, in xdotool's
 // notation ("a", "Return", "ctrl+c", "shift").
 bool SendKeys(const XServer& server, const std::string& window, const std::string& keys);
-
-// Moves the pointer to (x, y) on the screen and clicks a mouse button there.
-bool ClickAt(const XServer& server, int x, int y, int button = 1);
 
 // Resizes the window as a window manager would (the server applies it at once: Xvfb
 // runs no window manager).

@@ -93,6 +93,16 @@ class WindowTest : public ::testing::Test {
   StdinPipe Input;
 };
 
+// The part of a screenshot that a window covers.
+RgbImage Crop(const RgbImage& shot, const WindowGeometry& area) {
+  RgbImage part{area.Width, area.Height, {}};
+  for (int y = area.Y; y < area.Y + area.Height; ++y) {
+    const auto row = shot.Pixels.begin() + (static_cast<long>(y) * shot.Width + area.X) * 3;
+    part.Pixels.insert(part.Pixels.end(), row, row + area.Width * 3);
+  }
+  return part;
+}
+
 // Every colour, lines in both write modes, a frame, text in both directions and a mark
 // that differs from one variant to the next.
 void DrawScene(int variant) {
@@ -135,6 +145,13 @@ TEST_F(WindowTest, AtScaleOneShowsTheFramebufferPixelForPixel) {
   EXPECT_EQ(geometry.Y, 60);
   EXPECT_EQ(SdlWaitPath(), wpDisplayFd) << "the waits do not block on the display connection";
   EXPECT_EQ(ShowsFrame(window, "scale_one"), "");
+  RgbImage screen;
+  ASSERT_TRUE(TakeScreenshot(Server, screen));
+  ASSERT_TRUE(geometry.X >= 0 && geometry.Y >= 0 && geometry.X + geometry.Width <= screen.Width &&
+              geometry.Y + geometry.Height <= screen.Height);
+  EXPECT_EQ(CompareImages(FrameToRgb(GraphFrame()), Crop(screen, geometry), TALVIR_ACTUAL_DIR,
+                          "scale_one_screen"),
+            "");
 
   // Later drawing in a few rows only, shown by the next wait.
   SetColor(LightRed);
