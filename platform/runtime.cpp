@@ -8,9 +8,10 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <string>
+#include <string_view>
 
 #include "platform/console.h"
 
@@ -122,11 +123,18 @@ void Halt(int code) {
   std::_Exit(code);
 }
 
+// Nothing here allocates: out of memory ends the program through these too.
 void RunError(int number) {
+  char line[32];
+  const int length = std::snprintf(line, sizeof line, "Runtime error %d", number);
+  FatalError(std::string_view(line, static_cast<size_t>(length)), number);
+}
+
+void FatalError(std::string_view message, int code) {
   LeaveGraphics();
-  std::string line = "Runtime error " + std::to_string(number) + "\n";
-  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, line.data(), line.size());
-  Halt(number);
+  [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message.data(), message.size());
+  written = write(STDERR_FILENO, "\n", 1);
+  Halt(code);
 }
 
 void CheckSignals() {

@@ -4,6 +4,8 @@
 
 #include <signal.h>
 
+#include <string_view>
+
 using ExitProcedure = void (*)();
 
 // The one exit-procedure slot, empty at start. Halt empties it and calls what it held.
@@ -27,6 +29,9 @@ void InitRunTime();
 // Leaves graphics mode if it is on, writes "Runtime error N" and a line end to standard
 // error (so that it stays on the terminal's normal screen), then Halt(N).
 [[noreturn]] void RunError(int number);
+
+// Leaves graphics mode, writes message and a line end to standard error, then Halt(code).
+[[noreturn]] void FatalError(std::string_view message, int code);
 
 // Acts on a signal that a handler recorded: the break key ends the program with 255,
 // SIGTERM and SIGHUP end it at once with the signal's own status, SIGTSTP stops it; after

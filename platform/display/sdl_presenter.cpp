@@ -7,6 +7,9 @@
 // display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
 
+#include "platform/display/x11_guard.h"
+#include "platform/runtime.h"
+
 #include <dlfcn.h>
 #include <poll.h>
 
@@ -159,6 +162,14 @@ void ChooseFramebuffer() {
   if (name == "x11" || IsStandIn(name)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+// The display went away: nothing may reach it again, so the window is forgotten as if
+// it had never been, and the program ends as after any fault, farewell included.
+void DisplayLost() {
+  State = SdlState{};
+  Layout = SurfaceLayout{};
+  FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
+}
+
 bool Open() {
   if (State.SdlUp) return true;
   SetHints();
@@ -173,6 +184,7 @@ bool Open() {
   }
   ChooseFramebuffer();
   IgnoreOtherEvents();
+  GuardX11Connection(DisplayLost);
   State.SdlUp = true;
   return true;
 }
@@ -191,13 +203,16 @@ int WaylandFd(wl_display* display) {
   return fd;
 }
 
+// The display connection's descriptor; on X11 the window is guarded as well.
 int DisplayFd(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info)) return -1;
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    case SDL_SYSWM_X11: return ConnectionNumber(info.info.x11.display);
+    case SDL_SYSWM_X11:
+      GuardWindow(info.info.x11.window);
+      return ConnectionNumber(info.info.x11.display);
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
     case SDL_SYSWM_WAYLAND: return WaylandFd(info.info.wl.display);
@@ -383,8 +398,10 @@ bool AdoptFrame(const FrameView& frame) {
   return true;
 }
 
+bool EnsureWindow();
+
 void Present(const FrameView& frame, int firstRow, int lastRow) {
-  if (!State.Window || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
+  if (!EnsureWindow() || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
   const bool whole = AdoptFrame(frame);
   if (whole) {
     firstRow = 0;
@@ -413,6 +430,12 @@ bool CreateWindow(PictureSize shape) {
   return true;
 }
 
+// A window that another client destroyed is made anew, hidden, for the same mode.
+bool EnsureWindow() {
+  if (!State.Window && State.SdlUp && State.FrameWidth > 0) CreateWindow(State.Shape);
+  return State.Window != nullptr;
+}
+
 // The window for a mode: created hidden on the first call; on a new mode resized to it.
 // A window keeps the size its user gave it while the mode stays. The frame is kept
 // black until the first present.
@@ -433,7 +456,7 @@ void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
 }
 
 void Show() {
-  if (!State.Window) return;
+  if (!EnsureWindow()) return;
   if (SDL_GetWindowFlags(State.Window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(State.Window);
   SDL_ShowWindow(State.Window);
   SDL_RaiseWindow(State.Window);
@@ -456,6 +479,7 @@ void Hide() {
 }
 
 void Close() {
+  GuardWindow(0);
   if (State.Window) SDL_DestroyWindow(State.Window);
   if (State.SdlUp) SDL_Quit();
   State = SdlState{};
@@ -583,12 +607,27 @@ bool Block(int inputFd, Duration time) {
   return BlockOnFds(-1, inputFd, time);
 }
 
+// Another client destroyed the window: SDL's handle of it is let go (its requests fail
+// harmlessly), the plot ends as if the window had been closed, and the next Show makes
+// a new window with the kept picture.
+bool WindowDestroyedFromOutside() {
+  if (!State.Window || !TakeWindowDestroyed()) return false;
+  GuardWindow(0);
+  SDL_DestroyWindow(State.Window);
+  State.Window = nullptr;
+  State.Visible = false;
+  Layout = SurfaceLayout{};
+  return true;
+}
+
 WaitOutcome Wait(int timeoutMs, int inputFd) {
+  if (WindowDestroyedFromOutside()) return woClosed;
   const Clock::time_point end = timeoutMs < 0 ? Clock::time_point::max()
                                               : Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
     WaitOutcome outcome = woTimeout;
     if (State.Window && TakeEvent(outcome)) return outcome;
+    if (WindowDestroyedFromOutside()) return woClosed;
     if (Readable(inputFd)) return woInput;
     const Duration remaining = Remaining(end);
     if (remaining == Duration::zero()) return woTimeout;

@@ -148,4 +148,32 @@ TEST_F(ProgramInWindow, ControlCInTheWindowIsTheBreakKey) {
   EXPECT_TRUE(Talvir.OutputText.ends_with(Farewell)) << Talvir.OutputText;
 }
 
+// Another client destroying the window (as xdotool windowclose or a broken window
+// manager does) ends that plot like the close button, and the next plot gets a new
+// window: X's report of the missing window does not end the program.
+TEST_F(ProgramInWindow, AWindowDestroyedFromOutsideEndsThePlotAndTheNextGetsANewOne) {
+  ASSERT_TRUE(WaitForPrompt(0));
+  const std::string window = StartPlot("50");
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_EQ(RunOnDisplay(Server, {"xdotool", "windowclose", window}).Status, 0);
+  ASSERT_TRUE(WaitForPrompt(1)) << Talvir.OutputText;
+  const std::string again = StartPlot("");
+  EXPECT_FALSE(again.empty()) << "no window for the next plot";
+  EXPECT_NE(again, window);
+  EXPECT_EQ(Talvir.ErrorText, "");
+}
+
+// The display going away ends the program the normal way: a line on standard error,
+// the farewell on the terminal's screen, exit code 1.
+TEST_F(ProgramInWindow, LosingTheDisplayEndsTheProgramWithItsFarewell) {
+  ASSERT_TRUE(WaitForPrompt(0));
+  ASSERT_FALSE(StartPlot("50").empty());
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  StopXvfb(Server);
+  ASSERT_TRUE(WaitForText(Talvir, Farewell, 1, PromptTimeoutMs)) << Talvir.OutputText;
+  EXPECT_EQ(Finish(), 1);
+  EXPECT_EQ(Talvir.ErrorText, "Errore: la connessione con il display e` stata interrotta.\n");
+}
+
 }  // namespace
