@@ -8,19 +8,18 @@
 #include <string_view>
 #include <vector>
 
+#include "support/dialogue_texts.h"
 #include "support/process.h"
 
 namespace {
 
-constexpr std::string_view FirstBannerLine = "** TALVIR versione 1.0.\n";
-constexpr std::string_view HardwareLine = "* Hardware grafico disponibile\n";
-constexpr std::string_view FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]: ";
-constexpr std::string_view ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]: ";
-constexpr std::string_view SyntaxErrorLine = "Errore: Errore di sintassi nella funzione.\n";
-constexpr std::string_view NoGraphicsLine =
-    "Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n";
-constexpr std::string_view ThanksLine = "Grazie per aver utilizzato questo programma !\n";
-constexpr std::string_view PressKeyText = "Premi un tasto qualsiasi per continuare . . .";
+using texts::FunctionPrompt;
+using texts::ZoomPrompt;
+
+const std::string FirstBannerLine = std::string(texts::FirstBannerLine) + "\n";
+const std::string HardwareLine = std::string(texts::Hardware) + "\n";
+const std::string SyntaxErrorLine = std::string(texts::SyntaxError) + "\n";
+const std::string NoGraphicsLine = std::string(texts::NoGraphics) + "\n";
 
 // ---- The dialogue, piece by piece ----------------------------------------------------
 
@@ -37,7 +36,7 @@ std::string Zoom(std::string_view answer) { return std::string(ZoomPrompt) + std
 std::string Refusal() { return "\n" + std::string(SyntaxErrorLine) + "\n"; }
 
 // The end: an empty line, the thanks, and the key request with no line end.
-std::string Farewell() { return "\n" + std::string(ThanksLine) + std::string(PressKeyText); }
+std::string Farewell() { return std::string(texts::Farewell); }
 
 // The second banner line, as the program wrote it (without its line end); empty when
 // the output does not start with the first banner line.

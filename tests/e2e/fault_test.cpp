@@ -12,14 +12,15 @@
 #include <thread>
 #include <vector>
 
+#include "support/dialogue_texts.h"
 #include "support/process.h"
 
 namespace {
 
-constexpr std::string_view FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]: ";
-constexpr std::string_view ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]: ";
-constexpr std::string_view Thanks = "Grazie per aver utilizzato questo programma !";
-constexpr std::string_view PressKey = "Premi un tasto qualsiasi per continuare . . .";
+using texts::FunctionPrompt;
+using texts::PressKey;
+using texts::Thanks;
+using texts::ZoomPrompt;
 constexpr std::string_view WriteFault = "Runtime error 101\n";
 
 // The time the program is left waiting before its CPU time is looked at again.
@@ -204,9 +205,8 @@ INSTANTIATE_TEST_SUITE_P(Fault, PipedIdle, ::testing::Values(wmFunctionPrompt, w
 
 // ---- In a terminal ------------------------------------------------------------------------
 
-// The prompts as the pane shows them: its capture drops the blanks at the end of a line.
-constexpr std::string_view ShownFunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]:";
-constexpr std::string_view ShownZoomPrompt = "Inserire il fattore di zoom [default: 50 X]:";
+using texts::ShownFunctionPrompt;
+using texts::ShownZoomPrompt;
 
 class TerminalFault : public ::testing::Test {
  protected:

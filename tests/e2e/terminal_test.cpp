@@ -10,17 +10,18 @@
 #include <thread>
 #include <vector>
 
+#include "support/dialogue_texts.h"
 #include "support/process.h"
 
 namespace {
 
 // The pane's capture drops the blanks at the end of a line, so the prompts are matched
 // without their last blank.
-constexpr std::string_view FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]:";
-constexpr std::string_view ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]:";
-constexpr std::string_view SyntaxError = "Errore: Errore di sintassi nella funzione.";
-constexpr std::string_view Thanks = "Grazie per aver utilizzato questo programma !";
-constexpr std::string_view PressKey = "Premi un tasto qualsiasi per continuare . . .";
+constexpr std::string_view FunctionPrompt = texts::ShownFunctionPrompt;
+constexpr std::string_view ZoomPrompt = texts::ShownZoomPrompt;
+using texts::PressKey;
+using texts::SyntaxError;
+using texts::Thanks;
 constexpr std::string_view RunProgram = "\"$TALVIR\"; echo \"exit=$?\"";
 
 class Terminal : public ::testing::Test {

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/dialogue_texts.h"
 #include "tests/support/png.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
@@ -17,11 +18,9 @@
 namespace {
 
 constexpr const char* Title = "TALVIR";
-constexpr const char* FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]: ";
-constexpr const char* ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]: ";
-constexpr const char* Farewell =
-    "\nGrazie per aver utilizzato questo programma !\n"
-    "Premi un tasto qualsiasi per continuare . . .";
+const std::string FunctionPrompt(texts::FunctionPrompt);
+const std::string ZoomPrompt(texts::ZoomPrompt);
+const std::string Farewell(texts::Farewell);
 constexpr int PromptTimeoutMs = 10000;
 constexpr int SweepTimeoutMs = 150000;   // the sweep itself takes 64 s
 
