@@ -1,36 +1,10 @@
-// The SDL2 window presenter, used by the program, and the geometry of its picture.
+// The SDL2 window presenter, used by the program.
 #pragma once
 
 #include "platform/display.h"
+#include "platform/display/picture_geometry.h"
 
 extern const Presenter SdlPresenter;
-
-// A size or a box in pixels.
-struct PictureSize {
-  int Width = 0;
-  int Height = 0;
-  friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
-
-struct PictureBox {
-  int X = 0;
-  int Y = 0;
-  int Width = 0;
-  int Height = 0;
-  friend bool operator==(const PictureBox&, const PictureBox&) = default;
-};
-
-// The picture of a mode at scale 1: the mode's own size when its pixels are square,
-// otherwise its width and the height that gives the aspect (640x200 at 4:3: 640x480).
-PictureSize PictureShape(int width, int height, int aspectWidth, int aspectHeight);
-
-// The largest whole scale at which the picture fits in 80% of the desktop; at least 1.
-int WindowScale(PictureSize picture, PictureSize desktop);
-
-// Where the picture goes in an output of the given size: the largest whole multiple of
-// its size that fits, or, when not even scale 1 fits, the largest box of its shape;
-// centred, the rest black.
-PictureBox FitPicture(PictureSize picture, PictureSize output);
 
 // How the waits of the open window reach the display: through its connection's file
 // descriptor (X11, Wayland), or through SDL's own timed event wait in slices.

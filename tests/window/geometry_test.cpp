@@ -2,7 +2,7 @@
 // opens at, and where the picture stands in a window of any size.
 #include <gtest/gtest.h>
 
-#include "platform/display/sdl_presenter.h"
+#include "platform/display/picture_geometry.h"
 
 namespace {
 
