@@ -9,6 +9,13 @@ namespace {
 constexpr Real Zero{};
 constexpr Real One = RealFromInt(1);
 
+// A function defined for positive x only: f(x), or 0 and stUndefined.
+Real WherePositive(Real x, UnaryFunc f) {
+  if (x > Zero) return f(x);
+  StatusCode = stUndefined;
+  return Zero;
+}
+
 }  // namespace
 
 Real OpAdd(Real left, Real right) { return left + right; }
@@ -71,25 +78,9 @@ Real FnAcos(Real x) {
 
 Real FnAtan(Real x) { return ArcTan(x); }
 
-Real FnLn(Real x) {
-  Real result = Zero;
-  if (x > Zero) {
-    result = Ln(x);
-  } else {
-    StatusCode = stUndefined;
-  }
-  return result;
-}
+Real FnLn(Real x) { return WherePositive(x, Ln); }
 
 Real FnE(Real x) { return Exp(x); }
 
 // 0 lies outside the domain, as for the logarithm.
-Real FnSqrt(Real x) {
-  Real result = Zero;
-  if (x > Zero) {
-    result = Sqrt(x);
-  } else {
-    StatusCode = stUndefined;
-  }
-  return result;
-}
+Real FnSqrt(Real x) { return WherePositive(x, Sqrt); }

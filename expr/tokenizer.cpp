@@ -93,29 +93,24 @@ void FailParse(ParseState& ps) {
   ps.Ok = false;
 }
 
-// Appends the node of a pending variable, parenthesis or operator.
-void AppendNode(ParseState& ps, TokenKind kind, BinaryFunc oper) {
+// Appends a node of the kind with every other field 0 or nil; the caller sets the one
+// its kind uses.
+TokenNode* AppendNode(ParseState& ps, TokenKind kind) {
   NewTokenNode(ps.Tail);
   TokenNode* node = ps.Tail;
   node->Kind = kind;
   node->Value = Real{};
   node->Func = nullptr;
-  node->Oper = oper;
+  node->Oper = nullptr;
+  return node;
 }
 
 // The node of a number whose conversion fails stays in the list and goes with it.
 bool CloseNumber(ParseState& ps) {
-  NewTokenNode(ps.Tail);
-  TokenNode* node = ps.Tail;
-  node->Kind = tkNumber;
-  if (!TextToReal(ps.TokenText, node->Value)) {
-    FailParse(ps);
-    return false;
-  }
-  node->Func = nullptr;
-  node->Oper = nullptr;
-  ps.TokenText.clear();
-  return true;
+  TokenNode* node = AppendNode(ps, tkNumber);
+  if (TextToReal(ps.TokenText, node->Value)) return true;
+  FailParse(ps);
+  return false;
 }
 
 // A name that is not in the FunctionTable is refused before any node is added.
@@ -125,13 +120,7 @@ bool CloseName(ParseState& ps) {
     FailParse(ps);
     return false;
   }
-  NewTokenNode(ps.Tail);
-  TokenNode* node = ps.Tail;
-  node->Kind = tkFunction;
-  node->Value = Real{};
-  node->Oper = nullptr;
-  node->Func = FunctionTable[index - 1].Func;
-  ps.TokenText.clear();
+  AppendNode(ps, tkFunction)->Func = FunctionTable[index - 1].Func;
   return true;
 }
 
@@ -150,11 +139,10 @@ bool ClosePending(ParseState& ps) {
     case ccDigit: return CloseNumber(ps);
     case ccLetter: return CloseName(ps);
     case ccOperator:
-      AppendNode(ps, tkOperator, OperatorFor(ps.TokenText.front()));
-      ps.TokenText.clear();
+      AppendNode(ps, tkOperator)->Oper = OperatorFor(ps.TokenText.front());
       return true;
     default:                                               // variable, parentheses
-      AppendNode(ps, static_cast<TokenKind>(ps.State - 1), nullptr);
+      AppendNode(ps, static_cast<TokenKind>(ps.State - 1));
       return true;
   }
 }
@@ -168,7 +156,9 @@ void AdvanceState(ParseState& ps, CharClass next) {
     FailParse(ps);
     return;
   }
-  if (ClosePending(ps)) ps.State = next;
+  if (!ClosePending(ps)) return;
+  ps.TokenText.clear();                                    // the new token's text starts
+  ps.State = next;
 }
 
 // The end mark is the character after the text. A code 0 inside the text is a control

@@ -57,11 +57,9 @@ void ConsoleWrite(std::string_view text) {
 }
 
 void ConsoleWriteLn(std::string_view text) {
-  CheckSignals();
   std::string line(text);
   line += '\n';
-  if (!Write(line)) RunError(reWriteFault);
-  Track(line);
+  ConsoleWrite(line);
 }
 
 // Output is not buffered: every write has reached standard output already.

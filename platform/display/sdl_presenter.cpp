@@ -397,24 +397,6 @@ bool AdoptFrame(const FrameView& frame) {
   return true;
 }
 
-bool EnsureWindow();
-
-void Present(const FrameView& frame, int firstRow, int lastRow) {
-  if (!EnsureWindow() || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
-  const bool whole = AdoptFrame(frame);
-  if (whole) {
-    firstRow = 0;
-    lastRow = frame.Height - 1;
-  }
-  const std::vector<ChangedArea> areas =
-      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1));
-  if (whole) {
-    Redraw();
-  } else if (!areas.empty()) {
-    DrawChanges(areas);
-  }
-}
-
 // ---- The window -----------------------------------------------------------------------
 
 bool CreateWindow(PictureSize shape) {
@@ -433,6 +415,22 @@ bool CreateWindow(PictureSize shape) {
 bool EnsureWindow() {
   if (!State.Window && State.SdlUp && State.FrameWidth > 0) CreateWindow(State.Shape);
   return State.Window != nullptr;
+}
+
+void Present(const FrameView& frame, int firstRow, int lastRow) {
+  if (!EnsureWindow() || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
+  const bool whole = AdoptFrame(frame);
+  if (whole) {
+    firstRow = 0;
+    lastRow = frame.Height - 1;
+  }
+  const std::vector<ChangedArea> areas =
+      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1));
+  if (whole) {
+    Redraw();
+  } else if (!areas.empty()) {
+    DrawChanges(areas);
+  }
 }
 
 // The window for a mode: created hidden on the first call; on a new mode resized to it.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/pane_fixture.h"
 #include "support/dialogue_texts.h"
 #include "support/process.h"
 
@@ -208,22 +209,12 @@ INSTANTIATE_TEST_SUITE_P(Fault, PipedIdle, ::testing::Values(wmFunctionPrompt, w
 using texts::ShownFunctionPrompt;
 using texts::ShownZoomPrompt;
 
-class TerminalFault : public ::testing::Test {
+class TerminalFault : public PaneTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(StartProgramShell(Session, TALVIR_PROGRAM)) << CapturePane(Session);
-    Before = PaneTerminalSettings(Session);
-    ModesBefore = PaneModes(Session);
-  }
-
-  void TearDown() override { StopTmux(Session); }
-
+  // Keys and signals go in once the program has its terminal mode, or after a while.
   bool WaitFor(std::string_view text) {
     if (!WaitForPaneText(Session, text, 1, Screen, 5000)) return false;
-    // Keys and signals go in once the program has its terminal mode, or after a while.
-    for (int tries = 0; tries < 10 && PaneTerminalSettings(Session) == Before; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
+    SettleAtPrompt();
     return true;
   }
 
@@ -242,10 +233,6 @@ class TerminalFault : public ::testing::Test {
     ASSERT_GT(Pid, 0) << "the program's process was not found";
   }
 
-  TmuxSession Session;
-  std::string Before;          // the terminal's settings before the program started
-  std::string ModesBefore;     // and its screen modes
-  std::string Screen;
   pid_t Pid = -1;
 };
 

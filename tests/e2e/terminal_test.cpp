@@ -4,12 +4,11 @@
 // what they were before the program started.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "e2e/pane_fixture.h"
 #include "support/dialogue_texts.h"
 #include "support/process.h"
 
@@ -24,16 +23,8 @@ using texts::SyntaxError;
 using texts::Thanks;
 constexpr std::string_view RunProgram = "\"$TALVIR\"; echo \"exit=$?\"";
 
-class Terminal : public ::testing::Test {
+class Terminal : public PaneTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(StartProgramShell(Session, TALVIR_PROGRAM)) << CapturePane(Session);
-    Before = PaneTerminalSettings(Session);
-    ModesBefore = PaneModes(Session);
-  }
-
-  void TearDown() override { StopTmux(Session); }
-
   // Starts the program from the shell and waits for its first function prompt.
   void StartProgram(std::string_view commandLine = RunProgram) {
     ASSERT_TRUE(RunInShell(Session, commandLine));
@@ -45,14 +36,6 @@ class Terminal : public ::testing::Test {
     bool shown = WaitForPaneText(Session, text, count, Screen, 5000);
     SettleAtPrompt();
     return shown;
-  }
-
-  // A prompt is on the screen; the editor sets its terminal mode just after writing it.
-  // Keys are sent once the settings changed, or after a short while if they never do.
-  void SettleAtPrompt() {
-    for (int tries = 0; tries < 10 && PaneTerminalSettings(Session) == Before; ++tries) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
   }
 
   // Waits for the next prompt after an answer: the function prompt for the count-th
@@ -85,10 +68,6 @@ class Terminal : public ::testing::Test {
     EXPECT_EQ(PaneModes(Session), ModesBefore) << Screen;
   }
 
-  TmuxSession Session;
-  std::string Before;          // the terminal's settings before the program started
-  std::string ModesBefore;     // and its screen modes
-  std::string Screen;          // the last capture of the pane
 };
 
 // ---- Editing an answer --------------------------------------------------------------
