@@ -7,7 +7,7 @@
 
 #include "driver/globals.h"
 #include "expr/tokens.h"
-#include "platform/text.h"
+#include "platform/console/text.h"
 
 namespace {
 

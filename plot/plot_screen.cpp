@@ -5,7 +5,7 @@
 #include "driver/globals.h"
 #include "expr/tokens.h"
 #include "platform/console.h"
-#include "platform/text.h"
+#include "platform/console/text.h"
 #include "plot/graph.h"
 #include "plot/plot.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_editor.h"
+#include "platform/console/line_editor.h"
 
 namespace {
 

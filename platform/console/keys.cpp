@@ -1,6 +1,6 @@
 // Key decoding: one key from the start of the bytes a terminal sent, and the screen
 // width of UTF-8 text.
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 #include <array>
 

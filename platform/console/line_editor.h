@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 constexpr int MaxLineChars = 126;   // a line holds at most this many characters
 

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/console_input.h"
-#include "platform/console_output.h"
-#include "platform/console_terminal.h"
-#include "platform/console_wait.h"
+#include "platform/console/input.h"
+#include "platform/console/output.h"
+#include "platform/console/terminal.h"
+#include "platform/console/wait.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
-#include "platform/text.h"
+#include "platform/console/text.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Terminal modes and screens. The state lives in flags that the signal handlers may read
 // and in termios records set once at the start, so the routines that a handler calls use
 // nothing but tcsetattr and write.
-#include "platform/console_terminal.h"
+#include "platform/console/terminal.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,7 +12,7 @@
 #include <cstring>
 
 #include "platform/console.h"
-#include "platform/console_input.h"
+#include "platform/console/input.h"
 
 TerminalInfo Terminal;
 

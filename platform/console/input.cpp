@@ -1,7 +1,7 @@
 // Reading standard input: chunks into the type-ahead queue, waits in ppoll with the
 // recorded signals unblocked only inside it (so a signal that comes just before the wait
 // still ends it), and one key at a time for terminals.
-#include "platform/console_input.h"
+#include "platform/console/input.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/console_terminal.h"
+#include "platform/console/terminal.h"
 #include "platform/runtime.h"
 
 std::string TypeAhead;

@@ -1,7 +1,7 @@
 // The line editor's core: keys change the line, and the terminal is told the least that
 // shows the change. The text may wrap over several rows: positions are worked out in rows
 // and columns from the prompt's end, wide characters taking two cells.
-#include "platform/line_editor.h"
+#include "platform/console/line_editor.h"
 
 #include <string>
 #include <utility>

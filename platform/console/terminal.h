@@ -3,7 +3,7 @@
 // key is read and while graphics mode is on, and the alternate screen of graphics mode.
 #pragma once
 
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 struct TerminalInfo {
   bool Input = false;      // standard input is a terminal: keys are read in raw mode

@@ -8,9 +8,9 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/console_output.h"
-#include "platform/console_terminal.h"
-#include "platform/console_wait.h"
+#include "platform/console/output.h"
+#include "platform/console/terminal.h"
+#include "platform/console/wait.h"
 #include "platform/runtime.h"
 
 LineEditor* EditedLine = nullptr;

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/line_editor.h"
+#include "platform/console/line_editor.h"
 
 // Checked: a failure is run-time error 101.
 void WriteEcho(std::string_view bytes);

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/keys.h"
+#include "platform/console/keys.h"
 
 // Bytes read from standard input and not used yet.
 extern std::string TypeAhead;

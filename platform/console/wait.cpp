@@ -8,9 +8,9 @@
 #include <chrono>
 
 #include "platform/console.h"
-#include "platform/console_input.h"
-#include "platform/console_terminal.h"
-#include "platform/console_wait.h"
+#include "platform/console/input.h"
+#include "platform/console/terminal.h"
+#include "platform/console/wait.h"
 #include "platform/display.h"
 #include "platform/runtime.h"
 
