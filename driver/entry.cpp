@@ -3,12 +3,12 @@
 #include "driver/driver.h"
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/display/sdl_presenter.h"
+#include "platform/display/screens.h"
 #include "platform/runtime.h"
 
 int main() {
   InitRunTime();
   InitConsole();
-  ActivePresenter = &SdlPresenter;
+  ChooseScreen(scAuto);
   Main();
 }

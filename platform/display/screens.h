@@ -1,0 +1,13 @@
+// The screens the plot screen can be shown on, and the choice among them.
+#pragma once
+
+enum ScreenChoice : int {
+  scAuto,     // the first that works: a window, then the terminal's own images
+  scWindow,   // the SDL2 window (X11 or Wayland)
+  scKitty,    // the terminal, through the kitty graphics protocol
+  scSixel,    // the terminal, through sixel images
+};
+
+// Makes the presenter of the chosen screen the active one. A screen that is not there
+// reports no display when graphics start, so the program gives its no-graphics message.
+void ChooseScreen(ScreenChoice choice);
