@@ -1,0 +1,14 @@
+// The sixel encoder: part of a 16-colour frame as one sixel image, scaled by a whole
+// factor, with the 16 colours in its own palette (terminals keep no colour registers
+// between images).
+#pragma once
+
+#include <string>
+
+#include "platform/display.h"
+
+// Appends one sixel image (DCS ... ST) of the picture rows [top, bottom) of the frame
+// shown at `scale` (picture row r shows frame row r / scale), full width. The image
+// paints exactly those rows; a last band's rows beyond `bottom` are left transparent,
+// so an image starting at a text row's top can update a strip in place.
+void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, int bottom);
