@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "talvir_version.h"
+
 // Values of StatusCode: the last condition that a routine detected.
 enum StatusValue : uint8_t {
   stOk = 1,
@@ -21,4 +23,4 @@ extern int16_t ZoomFactor;         // pixels per unit on both axes
 
 constexpr int16_t DefaultZoom = 50;
 constexpr int16_t MaxZoom = 1000;
-constexpr std::string_view VersionText = "1.0";
+constexpr std::string_view VersionText = TalvirVersion;

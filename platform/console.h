@@ -10,6 +10,11 @@
 // Takes over standard input and output: remembers the terminal settings.
 void InitConsole();
 
+// Takes over standard input and output for a run without a user (a plot written to a
+// file): the terminal is left alone, nothing is written to standard output, a key wait
+// returns at once and a pause takes no time. The break key still ends the program.
+void InitDetachedConsole();
+
 // Puts the terminal back exactly as it was when the program started: its own settings
 // and its normal screen. Safe in a signal handler.
 void RestoreConsole();

@@ -14,12 +14,15 @@
 #include "platform/runtime.h"
 
 LineEditor* EditedLine = nullptr;
+bool ConsoleDetached = false;
 
 namespace {
 
 std::string Unfinished;
 
-bool Write(std::string_view text) { return WriteOut(text.data(), text.size()); }
+bool Write(std::string_view text) {
+  return ConsoleDetached || WriteOut(text.data(), text.size());
+}
 
 // Keeps what follows the last line end of the text written.
 void Track(std::string_view text) {
@@ -41,13 +44,22 @@ void HoldIfClosed(int fd, int flags) {
   close(held);
 }
 
-}  // namespace
-
-void InitConsole() {
+void HoldStandardFiles() {
   HoldIfClosed(STDIN_FILENO, O_WRONLY);
   HoldIfClosed(STDOUT_FILENO, O_RDONLY);
   HoldIfClosed(STDERR_FILENO, O_RDONLY);
+}
+
+}  // namespace
+
+void InitConsole() {
+  HoldStandardFiles();
   InitTerminal();
+}
+
+void InitDetachedConsole() {
+  HoldStandardFiles();
+  ConsoleDetached = true;
 }
 
 void ConsoleWrite(std::string_view text) {

@@ -19,3 +19,6 @@ void LineFinished();
 
 // The line being edited, while one is; any text the console writes ends it.
 extern LineEditor* EditedLine;
+
+// Set by InitDetachedConsole: no output, no waits.
+extern bool ConsoleDetached;

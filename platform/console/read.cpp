@@ -114,6 +114,7 @@ std::string ConsoleReadLine(HistorySlot history) {
 
 void ConsoleReadKey() {
   CheckSignals();
+  if (ConsoleDetached) return;
   if (DisplayActive()) WindowReadKey();
   else if (Terminal.Input) TerminalReadKey();
   else PipeReadKey();

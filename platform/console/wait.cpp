@@ -9,6 +9,7 @@
 
 #include "platform/console.h"
 #include "platform/console/input.h"
+#include "platform/console/output.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
 #include "platform/display.h"
@@ -139,6 +140,7 @@ void DropWindowKeys() { PendingWindowKeys = 0; }
 
 void ConsoleDelay(int milliseconds) {
   CheckSignals();
+  if (ConsoleDetached) return;
   if (DisplayActive()) {
     WindowDelay(milliseconds);
     return;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/display.h"
@@ -53,3 +54,6 @@ FrameView HeadlessFrame();
 // white), or rgb pixels (three bytes each, row after row). False on any failure.
 bool WriteFramePng(const FrameView& frame, const std::string& path);
 bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);
+
+// Writes the PNG of a frame to an open file, which stays open. False on any failure.
+bool WriteFramePngStream(const FrameView& frame, FILE* file);

@@ -28,6 +28,19 @@ bool WriteRows(FILE* file, int width, int height, const uint8_t* rgb) {
   return true;
 }
 
+// The frame's pixels in their colours, three bytes each.
+std::vector<uint8_t> FrameRgb(const FrameView& frame) {
+  std::vector<uint8_t> rgb;
+  rgb.reserve(static_cast<size_t>(frame.Width) * frame.Height * 3);
+  for (size_t i = 0; i < static_cast<size_t>(frame.Width) * frame.Height; ++i) {
+    uint32_t colour = PixelColour(frame, frame.Pixels[i]);
+    rgb.push_back(static_cast<uint8_t>(colour >> 16));
+    rgb.push_back(static_cast<uint8_t>(colour >> 8));
+    rgb.push_back(static_cast<uint8_t>(colour));
+  }
+  return rgb;
+}
+
 }  // namespace
 
 bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb) {
@@ -40,13 +53,10 @@ bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* 
 
 bool WriteFramePng(const FrameView& frame, const std::string& path) {
   if (!frame.Pixels) return false;
-  std::vector<uint8_t> rgb;
-  rgb.reserve(static_cast<size_t>(frame.Width) * frame.Height * 3);
-  for (size_t i = 0; i < static_cast<size_t>(frame.Width) * frame.Height; ++i) {
-    uint32_t colour = PixelColour(frame, frame.Pixels[i]);
-    rgb.push_back(static_cast<uint8_t>(colour >> 16));
-    rgb.push_back(static_cast<uint8_t>(colour >> 8));
-    rgb.push_back(static_cast<uint8_t>(colour));
-  }
-  return WriteRgbPng(path, frame.Width, frame.Height, rgb.data());
+  return WriteRgbPng(path, frame.Width, frame.Height, FrameRgb(frame).data());
+}
+
+bool WriteFramePngStream(const FrameView& frame, FILE* file) {
+  if (!frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return false;
+  return WriteRows(file, frame.Width, frame.Height, FrameRgb(frame).data());
 }

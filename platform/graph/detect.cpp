@@ -1,5 +1,6 @@
 // Adapter detection: the installed adapter is VGA whenever the presenter reaches a
-// display (tests may name another family); without a display nothing is detected.
+// display (the command line or a test may name another family); without a display
+// nothing is detected.
 #include "platform/graph/library.h"
 #include "platform/graph/state.h"
 

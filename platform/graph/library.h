@@ -6,9 +6,10 @@
 
 #include "platform/display.h"
 
-// The adapter family that detection reports when a display is reached: VGA unless a test
-// says otherwise (CGADriver or HercMono reach those modes through Detect and DetectGraph;
-// a number that names no family makes detection fail with grNotDetected). Test-only.
+// The adapter family that detection reports when a display is reached: VGA unless the
+// command line (--adapter) or a test says otherwise (EGA, CGADriver or HercMono reach
+// those modes through Detect and DetectGraph; a number that names no family makes
+// detection fail with grNotDetected).
 void SetInstalledAdapter(int16_t driver);
 
 // Forgets every RegisterBGIdriver, as at the start of the program. Test-only.

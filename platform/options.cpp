@@ -1,0 +1,203 @@
+// The command line: each option is a row of a table (its name, whether it takes a
+// value, the routine that records it); the parser walks the arguments once, in order.
+#include "platform/options.h"
+
+#include <array>
+
+#include "platform/integer.h"
+#include "talvir_version.h"
+
+namespace {
+
+struct Parse {
+  CommandLine Line;
+  bool ZoomGiven = false;
+  bool ScreenGiven = false;
+  std::vector<std::string_view> Operands;
+  bool Done = false;        // --help or --version: the rest is not read
+};
+
+void Fail(Parse& parse, std::string message) {
+  parse.Line.Action = oaMisuse;
+  parse.Line.Error = "talvir: " + std::move(message);
+  parse.Done = true;
+}
+
+struct NamedValue {
+  std::string_view Name;
+  int Value;
+};
+
+//                                        name       value
+constexpr std::array<NamedValue, 4> Adapters = {{{"vga",    VGA},
+                                                 {"ega",    EGA},
+                                                 {"cga",    CGADriver},
+                                                 {"herc",   HercMono}}};
+constexpr std::array<NamedValue, 4> Screens = {{{"auto",    scAuto},
+                                                {"window",  scWindow},
+                                                {"kitty",   scKitty},
+                                                {"sixel",   scSixel}}};
+
+template <size_t N>
+const NamedValue* FindName(const std::array<NamedValue, N>& names, std::string_view name) {
+  for (const NamedValue& entry : names)
+    if (entry.Name == name) return &entry;
+  return nullptr;
+}
+
+// A usage error found at one argument: that argument is used up.
+size_t FailAt(Parse& parse, std::string message) {
+  Fail(parse, std::move(message));
+  return 1;
+}
+
+void TakeHelp(Parse& parse, std::string_view) {
+  parse.Line.Action = oaHelp;
+  parse.Done = true;
+}
+
+void TakeVersion(Parse& parse, std::string_view) {
+  parse.Line.Action = oaVersion;
+  parse.Done = true;
+}
+
+void TakeAdapter(Parse& parse, std::string_view value) {
+  const NamedValue* adapter = FindName(Adapters, value);
+  if (!adapter) return Fail(parse, "unknown adapter '" + std::string(value) + "' (vga, ega, cga or herc)");
+  parse.Line.Adapter = static_cast<int16_t>(adapter->Value);
+}
+
+void TakeScreen(Parse& parse, std::string_view value) {
+  const NamedValue* screen = FindName(Screens, value);
+  if (!screen) return Fail(parse, "unknown screen '" + std::string(value) + "' (auto, window, kitty or sixel)");
+  parse.Line.Screen = static_cast<ScreenChoice>(screen->Value);
+  parse.ScreenGiven = true;
+}
+
+void TakePng(Parse& parse, std::string_view value) {
+  if (value.empty()) return Fail(parse, "--png needs a file name");
+  parse.Line.Action = oaPng;
+  parse.Line.PngFile = value;
+}
+
+// The zoom answer's own rules: empty is the default, "$" hexadecimal, the sign dropped,
+// and the magnitude from 1 to MaxZoom.
+void TakeZoom(Parse& parse, std::string_view value) {
+  parse.ZoomGiven = true;
+  if (value.empty()) {
+    parse.Line.Zoom = DefaultZoom;
+    return;
+  }
+  int32_t number = 0;
+  const uint32_t magnitude = !TextToInt32(value, number) ? 0
+                             : number < 0 ? 0u - static_cast<uint32_t>(number)
+                                          : static_cast<uint32_t>(number);
+  if (magnitude == 0 || magnitude > static_cast<uint32_t>(MaxZoom))
+    return Fail(parse, "invalid zoom factor '" + std::string(value) + "' (a whole number from 1 to 1000)");
+  parse.Line.Zoom = static_cast<int16_t>(magnitude);
+}
+
+struct OptionRow {
+  std::string_view Name;
+  bool TakesValue;
+  void (*Take)(Parse& parse, std::string_view value);
+};
+
+//                                    name        value   routine
+constexpr std::array<OptionRow, 6> Options = {{{"help",     false,  TakeHelp},
+                                               {"version",  false,  TakeVersion},
+                                               {"adapter",  true,   TakeAdapter},
+                                               {"screen",   true,   TakeScreen},
+                                               {"png",      true,   TakePng},
+                                               {"zoom",     true,   TakeZoom}}};
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : Options)
+    if (row.Name == name) return &row;
+  return nullptr;
+}
+
+// One argument that starts with "--"; the next one is its value when it takes one and
+// has no "=". Returns the number of arguments used.
+size_t TakeOption(Parse& parse, std::string_view argument, const std::string_view* next) {
+  std::string_view name = argument.substr(2);
+  const size_t equals = name.find('=');
+  const bool inline_value = equals != std::string_view::npos;
+  std::string_view value = inline_value ? name.substr(equals + 1) : std::string_view{};
+  if (inline_value) name = name.substr(0, equals);
+  const OptionRow* row = FindOption(name);
+  if (!row) return FailAt(parse, "unknown option '--" + std::string(name) + "'; " + std::string(UsageLine()));
+  if (!row->TakesValue && inline_value) return FailAt(parse, "option '--" + std::string(name) + "' takes no value");
+  if (row->TakesValue && !inline_value) {
+    if (!next) return FailAt(parse, "option '--" + std::string(name) + "' needs a value");
+    row->Take(parse, *next);
+    return 2;
+  }
+  row->Take(parse, value);
+  return 1;
+}
+
+// What the options together allow: a function and a zoom only with --png, a screen
+// only without it.
+void CheckCombination(Parse& parse) {
+  CommandLine& line = parse.Line;
+  if (line.Action == oaPng) {
+    if (parse.ScreenGiven) return Fail(parse, "--screen has no use with --png");
+    if (parse.Operands.size() != 1) return Fail(parse, "--png needs exactly one function; " + std::string(UsageLine()));
+    line.Function = parse.Operands.front();
+    return;
+  }
+  if (parse.ZoomGiven) return Fail(parse, "--zoom needs --png");
+  if (!parse.Operands.empty()) return Fail(parse, "unexpected argument '" + std::string(parse.Operands.front()) + "'; " + std::string(UsageLine()));
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
+  Parse parse;
+  bool optionsEnded = false;
+  for (size_t at = 0; at < arguments.size() && !parse.Done;) {
+    const std::string_view argument = arguments[at];
+    if (optionsEnded || !argument.starts_with('-') || argument == "-") {
+      parse.Operands.push_back(argument);
+      ++at;
+    } else if (argument == "--") {
+      optionsEnded = true;
+      ++at;
+    } else if (argument.starts_with("--")) {
+      const std::string_view* next = at + 1 < arguments.size() ? &arguments[at + 1] : nullptr;
+      at += TakeOption(parse, argument, next);
+    } else {
+      Fail(parse, "unknown option '" + std::string(argument) + "'; " + std::string(UsageLine()));
+    }
+  }
+  if (!parse.Done) CheckCombination(parse);
+  return parse.Line;
+}
+
+std::string_view UsageLine() {
+  return "usage: talvir [--adapter=NAME] [--screen=NAME] | talvir --png FILE [--zoom N] "
+         "[--adapter=NAME] FUNCTION | talvir --help | talvir --version";
+}
+
+std::string VersionAnswer() { return "TALVIR " + std::string(TalvirVersion) + "\n"; }
+
+std::string HelpText() {
+  return "Usage: talvir [--adapter=NAME] [--screen=NAME]\n"
+         "       talvir --png FILE [--zoom N] [--adapter=NAME] FUNCTION\n"
+         "An interactive function plotter with an Italian dialogue: type a function of x\n"
+         "and a zoom factor, and its plot screen is drawn one column every 100 ms.\n"
+         "\n"
+         "  --adapter=NAME  the graphics adapter to draw for: vga (640x480, the default),\n"
+         "                  ega (640x350), cga (640x200, two colours) or herc (720x348)\n"
+         "  --screen=NAME   where the plot screen is shown: auto (the default), window,\n"
+         "                  kitty or sixel\n"
+         "  --png FILE      write the plot screen of FUNCTION, as it stands after the\n"
+         "                  whole sweep, to FILE as a PNG image, and end\n"
+         "  --zoom N        with --png: the zoom factor, 1 to 1000 (default 50; $ for hex)\n"
+         "  --help          show this text and end\n"
+         "  --version       show the version and end\n"
+         "\n"
+         "Exit status: 0 done, 1 the function was refused (--png), 2 a usage error or a\n"
+         "file that could not be written. See talvir(1) for the function syntax.\n";
+}
