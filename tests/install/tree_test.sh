@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The install tree: `cmake --install` of a build into a temporary prefix puts the
+# program, a manual page that renders without warnings, a valid desktop entry and the
+# icons (PNG images of their sizes) where the desktop and man look for them.
+# Usage: tree_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+failed=0
+fail() { echo "FAIL: $*" >&2; failed=1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+[ -x "$prefix/bin/talvir" ] || fail "no program in bin/"
+version=$("$prefix/bin/talvir" --version | head -1)
+[ "$version" = "TALVIR 1.0" ] || fail "the installed program says: $version"
+
+entry="$prefix/share/applications/talvir.desktop"
+if [ -f "$entry" ]; then
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+  [ -z "$report" ] || fail "desktop-file-validate: $report"
+  grep -qx 'Terminal=true' "$entry" || fail "the desktop entry does not ask for a terminal"
+  grep -qx 'Exec=talvir' "$entry" || fail "the desktop entry does not start talvir"
+else
+  fail "no desktop entry"
+fi
+
+page="$prefix/share/man/man1/talvir.1"
+if [ -f "$page" ]; then
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man reports: $warnings"
+  text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
+  for section in SYNOPSIS OPTIONS KEYS "FUNCTION SYNTAX" FILES "EXIT STATUS" EXAMPLES; do
+    grep -q "^$section" <<<"$text" || fail "the manual page has no $section section"
+  done
+else
+  fail "no manual page"
+fi
+
+for size in 32 48 64 128 256; do
+  icon="$prefix/share/icons/hicolor/${size}x${size}/apps/talvir.png"
+  shape=$(identify -format '%m %wx%h' "$icon" 2>&1) || shape="unreadable: $shape"
+  [ "$shape" = "PNG ${size}x${size}" ] || fail "icon $icon: $shape"
+done
+
+[ "$failed" -eq 0 ] && echo "install tree complete"
+exit "$failed"
