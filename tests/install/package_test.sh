@@ -9,6 +9,11 @@ cache="$source_dir/build/debian-bookworm-root"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: installing into a Debian root needs root" >&2
+  exit 77
+fi
+
 # The mirror that the host's apt uses, Debian's own when none is named.
 mirror() {
   local uri
