@@ -34,16 +34,20 @@ int Complain(std::string_view line, int code) {
   return code;
 }
 
+// The line that ReportError writes for a status, for standard error.
+std::string ErrorLine(uint8_t status) { return "Errore: " + std::string(MessageTable[status - 1]); }
+
 int Answer(const std::string& text) {
-  return WriteAll(stdout, text) ? ExitDone : Complain("talvir: write error on standard output", ExitMisuse);
+  if (WriteAll(stdout, text)) return ExitDone;
+  return Complain("talvir: write error on standard output", ExitMisuse);
 }
 
 int WritePlot(const CommandLine& line) {
   InitRunTime();
   InitDetachedConsole();
   const Snapshot shot = DrawSnapshot(line.Function, line.Zoom, line.Adapter);
-  if (!shot.GraphicsStarted) return Complain("Errore: " + std::string(MessageTable[stNoGraphics - 1]), ExitMisuse);
-  if (!shot.Accepted) return Complain("Errore: " + std::string(MessageTable[stSyntax - 1]), ExitRefused);
+  if (!shot.GraphicsStarted) return Complain(ErrorLine(stNoGraphics), ExitMisuse);
+  if (!shot.Accepted) return Complain(ErrorLine(stSyntax), ExitRefused);
   std::string error;
   if (!WritePngFile(shot.Frame, line.PngFile, error))
     return Complain("talvir: cannot write '" + line.PngFile + "': " + error, ExitMisuse);

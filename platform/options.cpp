@@ -28,15 +28,16 @@ struct NamedValue {
   int Value;
 };
 
-//                                        name       value
-constexpr std::array<NamedValue, 4> Adapters = {{{"vga",    VGA},
-                                                 {"ega",    EGA},
-                                                 {"cga",    CGADriver},
-                                                 {"herc",   HercMono}}};
-constexpr std::array<NamedValue, 4> Screens = {{{"auto",    scAuto},
-                                                {"window",  scWindow},
-                                                {"kitty",   scKitty},
-                                                {"sixel",   scSixel}}};
+// The names that --adapter and --screen take.
+//                                                 name       value
+constexpr std::array<NamedValue, 4> Adapters = {{{"vga",     VGA},
+                                                 {"ega",     EGA},
+                                                 {"cga",     CGADriver},
+                                                 {"herc",    HercMono}}};
+constexpr std::array<NamedValue, 4> Screens  = {{{"auto",    scAuto},
+                                                 {"window",  scWindow},
+                                                 {"kitty",   scKitty},
+                                                 {"sixel",   scSixel}}};
 
 template <size_t N>
 const NamedValue* FindName(const std::array<NamedValue, N>& names, std::string_view name) {
@@ -44,6 +45,11 @@ const NamedValue* FindName(const std::array<NamedValue, N>& names, std::string_v
     if (entry.Name == name) return &entry;
   return nullptr;
 }
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+// A message that the one-line usage follows.
+std::string WithUsage(std::string message) { return message + "; " + std::string(UsageLine()); }
 
 // A usage error found at one argument: that argument is used up.
 size_t FailAt(Parse& parse, std::string message) {
@@ -63,13 +69,14 @@ void TakeVersion(Parse& parse, std::string_view) {
 
 void TakeAdapter(Parse& parse, std::string_view value) {
   const NamedValue* adapter = FindName(Adapters, value);
-  if (!adapter) return Fail(parse, "unknown adapter '" + std::string(value) + "' (vga, ega, cga or herc)");
+  if (!adapter) return Fail(parse, "unknown adapter " + Quoted(value) + " (vga, ega, cga or herc)");
   parse.Line.Adapter = static_cast<int16_t>(adapter->Value);
 }
 
 void TakeScreen(Parse& parse, std::string_view value) {
   const NamedValue* screen = FindName(Screens, value);
-  if (!screen) return Fail(parse, "unknown screen '" + std::string(value) + "' (auto, window, kitty or sixel)");
+  if (!screen)
+    return Fail(parse, "unknown screen " + Quoted(value) + " (auto, window, kitty or sixel)");
   parse.Line.Screen = static_cast<ScreenChoice>(screen->Value);
   parse.ScreenGiven = true;
 }
@@ -93,7 +100,7 @@ void TakeZoom(Parse& parse, std::string_view value) {
                              : number < 0 ? 0u - static_cast<uint32_t>(number)
                                           : static_cast<uint32_t>(number);
   if (magnitude == 0 || magnitude > static_cast<uint32_t>(MaxZoom))
-    return Fail(parse, "invalid zoom factor '" + std::string(value) + "' (a whole number from 1 to 1000)");
+    return Fail(parse, "invalid zoom factor " + Quoted(value) + " (a whole number from 1 to 1000)");
   parse.Line.Zoom = static_cast<int16_t>(magnitude);
 }
 
@@ -103,7 +110,7 @@ struct OptionRow {
   void (*Take)(Parse& parse, std::string_view value);
 };
 
-//                                    name        value   routine
+//                                               name        value   routine
 constexpr std::array<OptionRow, 6> Options = {{{"help",     false,  TakeHelp},
                                                {"version",  false,  TakeVersion},
                                                {"adapter",  true,   TakeAdapter},
@@ -122,14 +129,15 @@ const OptionRow* FindOption(std::string_view name) {
 size_t TakeOption(Parse& parse, std::string_view argument, const std::string_view* next) {
   std::string_view name = argument.substr(2);
   const size_t equals = name.find('=');
-  const bool inline_value = equals != std::string_view::npos;
-  std::string_view value = inline_value ? name.substr(equals + 1) : std::string_view{};
-  if (inline_value) name = name.substr(0, equals);
+  const bool inlineValue = equals != std::string_view::npos;
+  std::string_view value = inlineValue ? name.substr(equals + 1) : std::string_view{};
+  if (inlineValue) name = name.substr(0, equals);
   const OptionRow* row = FindOption(name);
-  if (!row) return FailAt(parse, "unknown option '--" + std::string(name) + "'; " + std::string(UsageLine()));
-  if (!row->TakesValue && inline_value) return FailAt(parse, "option '--" + std::string(name) + "' takes no value");
-  if (row->TakesValue && !inline_value) {
-    if (!next) return FailAt(parse, "option '--" + std::string(name) + "' needs a value");
+  const std::string shown = Quoted("--" + std::string(name));
+  if (!row) return FailAt(parse, WithUsage("unknown option " + shown));
+  if (!row->TakesValue && inlineValue) return FailAt(parse, "option " + shown + " takes no value");
+  if (row->TakesValue && !inlineValue) {
+    if (!next) return FailAt(parse, "option " + shown + " needs a value");
     row->Take(parse, *next);
     return 2;
   }
@@ -143,12 +151,14 @@ void CheckCombination(Parse& parse) {
   CommandLine& line = parse.Line;
   if (line.Action == oaPng) {
     if (parse.ScreenGiven) return Fail(parse, "--screen has no use with --png");
-    if (parse.Operands.size() != 1) return Fail(parse, "--png needs exactly one function; " + std::string(UsageLine()));
+    if (parse.Operands.size() != 1)
+      return Fail(parse, WithUsage("--png needs exactly one function"));
     line.Function = parse.Operands.front();
     return;
   }
   if (parse.ZoomGiven) return Fail(parse, "--zoom needs --png");
-  if (!parse.Operands.empty()) return Fail(parse, "unexpected argument '" + std::string(parse.Operands.front()) + "'; " + std::string(UsageLine()));
+  if (!parse.Operands.empty())
+    return Fail(parse, WithUsage("unexpected argument " + Quoted(parse.Operands.front())));
 }
 
 }  // namespace
@@ -168,7 +178,7 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
       const std::string_view* next = at + 1 < arguments.size() ? &arguments[at + 1] : nullptr;
       at += TakeOption(parse, argument, next);
     } else {
-      Fail(parse, "unknown option '" + std::string(argument) + "'; " + std::string(UsageLine()));
+      Fail(parse, WithUsage("unknown option " + Quoted(argument)));
     }
   }
   if (!parse.Done) CheckCombination(parse);

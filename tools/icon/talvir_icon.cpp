@@ -33,36 +33,56 @@ int CurveAt(int x, int n, int half) {
   return half - static_cast<int>(std::lround(std::sin(t) * half * 0.6));
 }
 
+// The caption box: as much of a function as fits, at the smallest size a dashed line.
+void DrawCaption(int n, int top) {
+  SetColor(White);
+  Rectangle(0, 0, n - 1, top - 2);
+  const std::string_view caption = n >= 64 ? "y=sin x" : n >= 48 ? "y=sin" : "";
+  if (caption.empty()) {
+    for (int x = n / 8; x < n - n / 8; x += 2 + n / 16)
+      Line(x, top / 2 - 1, x + n / 32, top / 2 - 1);
+    return;
+  }
+  OutTextXY((n - TextWidth(caption)) / 2, (top - 1 - TextHeight(caption)) / 2, caption);
+}
+
+void DrawIconAxes(int n, int top, int middle) {
+  SetColor(White);
+  Line(n / 2, top, n / 2, n - 1);
+  Line(0, middle, n - 1, middle);
+  for (int d = n / 8; d < n / 2; d += n / 8) {
+    Line(n / 2 + d, middle - 1, n / 2 + d, middle + 1);
+    Line(n / 2 - d, middle - 1, n / 2 - d, middle + 1);
+  }
+}
+
+// The curve, two pixels thick from 48 pixels on.
+void DrawIconCurve(int n, int top, int half) {
+  SetColor(Yellow);
+  for (int x = 0; x + 1 < n; ++x) {
+    const int y1 = top + CurveAt(x, n, half);
+    const int y2 = top + CurveAt(x + 1, n, half);
+    Line(x, y1, x + 1, y2);
+    if (n >= 48) Line(x, y1 + 1, x + 1, y2 + 1);
+  }
+}
+
+// The colour strip: off the area at the left, plotted, undefined at the right.
+void DrawIconStrip(int n) {
+  for (int x = 0; x < n; ++x) {
+    SetColor(x < n / 8 ? Red : x > n - n / 8 ? LightGray : Blue);
+    Line(x, n - n / 16, x, n - 1);
+  }
+}
+
 // One icon of n x n pixels at the top left corner of the screen.
 void DrawIcon(int n) {
   const int top = n / 4;               // the caption box above the plot area
-  const int area = n - top - 1;        // the plot area's height below it
-  const int half = area / 2;
-  SetColor(White);
-  Rectangle(0, 0, n - 1, top - 2);
-  // The caption: as much of the function as fits, at the smallest size a dashed line.
-  const std::string_view caption = n >= 64 ? "y=sin x" : n >= 48 ? "y=sin" : "";
-  if (caption.empty()) {
-    for (int x = n / 8; x < n - n / 8; x += 2 + n / 16) Line(x, top / 2 - 1, x + n / 32, top / 2 - 1);
-  } else {
-    OutTextXY((n - TextWidth(caption)) / 2, (top - 1 - TextHeight(caption)) / 2, caption);
-  }
-  Line(n / 2, top, n / 2, n - 1);
-  Line(0, top + half, n - 1, top + half);
-  for (int d = n / 8; d < n / 2; d += n / 8) {
-    Line(n / 2 + d, top + half - 1, n / 2 + d, top + half + 1);
-    Line(n / 2 - d, top + half - 1, n / 2 - d, top + half + 1);
-  }
-  SetColor(Yellow);
-  for (int x = 0; x + 1 < n; ++x) {
-    Line(x, top + CurveAt(x, n, half), x + 1, top + CurveAt(x + 1, n, half));
-    if (n >= 48) Line(x, top + CurveAt(x, n, half) + 1, x + 1, top + CurveAt(x + 1, n, half) + 1);
-  }
-  const int strip = n / 16;
-  for (int x = 0; x < n; ++x) {
-    SetColor(x < n / 8 ? Red : x > n - n / 8 ? LightGray : Blue);
-    Line(x, n - strip, x, n - 1);
-  }
+  const int half = (n - top - 1) / 2;  // half the plot area's height
+  DrawCaption(n, top);
+  DrawIconAxes(n, top, top + half);
+  DrawIconCurve(n, top, half);
+  DrawIconStrip(n);
 }
 
 // The drawn square, each pixel as a scale x scale square, in its colours.
@@ -71,7 +91,8 @@ std::vector<uint8_t> IconRgb(const FrameView& frame, int n, int scale) {
   std::vector<uint8_t> rgb(static_cast<size_t>(side) * side * 3);
   for (int y = 0; y < side; ++y)
     for (int x = 0; x < side; ++x) {
-      const uint32_t colour = PixelColour(frame, frame.Pixels[(y / scale) * frame.Width + x / scale]);
+      const uint8_t pixel = frame.Pixels[(y / scale) * frame.Width + x / scale];
+      const uint32_t colour = PixelColour(frame, pixel);
       uint8_t* at = &rgb[(static_cast<size_t>(y) * side + x) * 3];
       at[0] = static_cast<uint8_t>(colour >> 16);
       at[1] = static_cast<uint8_t>(colour >> 8);
@@ -88,7 +109,8 @@ bool WriteIcon(const std::filesystem::path& folder, const IconSize& size) {
   std::error_code ignored;
   std::filesystem::create_directories(folder / name, ignored);
   const std::string path = (folder / name / "talvir.png").string();
-  const bool written = WriteRgbPng(path, side, side, IconRgb(GraphFrame(), size.Drawn, size.Scale).data());
+  const std::vector<uint8_t> rgb = IconRgb(GraphFrame(), size.Drawn, size.Scale);
+  const bool written = WriteRgbPng(path, side, side, rgb.data());
   if (!written) std::fprintf(stderr, "talvir_icon: cannot write %s\n", path.c_str());
   return written;
 }
