@@ -1,10 +1,9 @@
 // The console's reads: a line (edited on a terminal, taken as it comes from a pipe or a
 // file and echoed) and a single key.
-#include <array>
 #include <string>
-#include <vector>
 
 #include "platform/console.h"
+#include "platform/console/history.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
 #include "platform/console/terminal.h"
@@ -14,9 +13,6 @@
 #include "platform/console/text.h"
 
 namespace {
-
-// The answers given to each prompt in this run, oldest first.
-std::array<std::vector<std::string>, 2> Histories;
 
 LineEditor Editor;
 
@@ -52,7 +48,7 @@ bool ApplyKey(const Key& key) {
 std::string EditedLineRead(HistorySlot slot) {
   SetReadRaw(true);
   const int width = TerminalWidth();
-  Editor = StartLine(Histories[slot], width, ColumnAfter(UnfinishedLine(), width));
+  Editor = StartLine(RecalledAnswers(slot), width, ColumnAfter(UnfinishedLine(), width));
   EditedLine = &Editor;
   for (bool done = false; !done;) {
     const TerminalKey key = NextTerminalKey();
@@ -66,13 +62,15 @@ std::string EditedLineRead(HistorySlot slot) {
   EditedLine = nullptr;
   SetReadRaw(false);
   LineFinished();
-  RememberAnswer(Histories[slot], Editor.Text);
+  KeepAnswer(slot, Editor.Text);
   return CutText(Editor.Text);
 }
 
-// A line from a pipe or a file (or a terminal that standard output is not): up to "\n",
-// a "\r" before it dropped, echoed with a line end so the dialogue reads as typed.
-std::string PlainLineRead() {
+// A line from a pipe or a file, or from a terminal in its own mode when standard output is
+// not a terminal with the editor's sequences: up to "\n", a "\r" before it dropped,
+// echoed with a line end so the dialogue reads as typed (unless the terminal showed it
+// already). Only a line typed at a terminal is kept for recall.
+std::string PlainLineRead(HistorySlot slot) {
   size_t lineEnd = std::string::npos;
   for (size_t searched = 0; (lineEnd = TypeAhead.find('\n', searched)) == std::string::npos;) {
     searched = TypeAhead.size();
@@ -84,7 +82,10 @@ std::string PlainLineRead() {
   TypeAhead.erase(0, lineEnd == std::string::npos ? lineEnd : lineEnd + 1);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line = CutText(line);
-  ConsoleWriteLn(line);
+  if (!Terminal.Input || !Terminal.Output) ConsoleWriteLn(line);
+  else if (lineEnd == std::string::npos) ConsoleWriteLn();   // ended without a line end shown
+  else LineFinished();
+  if (Terminal.Input) KeepAnswer(slot, line);
   return line;
 }
 
@@ -108,8 +109,8 @@ void PipeReadKey() {
 
 std::string ConsoleReadLine(HistorySlot history) {
   CheckSignals();
-  if (Terminal.Input && Terminal.Output) return EditedLineRead(history);
-  return PlainLineRead();
+  if (Terminal.Input && Terminal.Sequences) return EditedLineRead(history);
+  return PlainLineRead(history);
 }
 
 void ConsoleReadKey() {

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/console/capabilities.h"
 #include "platform/console/input.h"
 
 TerminalInfo Terminal;
@@ -74,6 +76,11 @@ bool WriteOut(const char* bytes, unsigned long length) {
 
 void InitTerminal() {
   Terminal.Output = isatty(STDOUT_FILENO) == 1;
+  if (Terminal.Output) {
+    const TerminalCapabilities capabilities = LookUpCapabilities(std::getenv("TERM"));
+    Terminal.Sequences = capabilities.Sequences;
+    Terminal.AlternateScreen = capabilities.AlternateScreen;
+  }
   Terminal.Input = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &Saved) == 0;
   if (!Terminal.Input) return;
   Raw = RawFrom(Saved);
@@ -92,7 +99,7 @@ void SetGraphicsRaw(bool on) {
 }
 
 void EnterAlternateScreen() {
-  if (!Terminal.Output || AltWanted) return;
+  if (!Terminal.AlternateScreen || AltWanted) return;
   WriteFixed(EnterAlt);
   AltWanted = 1;
   AltApplied = 1;

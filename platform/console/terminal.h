@@ -7,7 +7,9 @@
 
 struct TerminalInfo {
   bool Input = false;      // standard input is a terminal: keys are read in raw mode
-  bool Output = false;     // standard output is a terminal: control sequences may be sent
+  bool Output = false;     // standard output is a terminal
+  bool Sequences = false;  // and TERM names one that has the console's control sequences
+  bool AlternateScreen = false;   // and an alternate screen
   ControlChars Controls;   // its break, suspend, end-of-file and erase characters
   bool FlushOnControls = false;   // the break and suspend keys drop typed-ahead input
 };
@@ -23,7 +25,7 @@ void SetGraphicsRaw(bool on);
 
 // The alternate screen: switched to (if not on it yet), emptied with the cursor on its
 // first line, and left for the normal screen. Nothing is written unless standard output
-// is a terminal.
+// is a terminal that has one.
 void EnterAlternateScreen();
 bool ClearAlternateScreen();     // false when not on it
 bool LeaveAlternateScreen();     // false when not on it
