@@ -357,8 +357,9 @@ std::vector<std::string> WithVariable(std::vector<std::string> environment, cons
 }
 
 std::vector<std::string> WithoutVariable(std::vector<std::string> environment, const std::string& name) {
-  const std::string prefix = name + "=";
-  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
+  std::erase_if(environment, [&](const std::string& entry) {
+    return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+  });
   return environment;
 }
 
