@@ -80,7 +80,7 @@ const std::string& UnfinishedLine() { return Unfinished; }
 void LineFinished() { Unfinished.clear(); }
 
 void ConsoleRedrawLine() {
-  if (!Terminal.Output) return;     // a pipe or a file has the line already
+  if (!Terminal.OutputTerminal) return;     // a pipe or a file has the line already
   std::string line = Unfinished;
   if (EditedLine != nullptr) {
     EditedLine->Width = TerminalWidth();

@@ -82,7 +82,7 @@ std::string PlainLineRead(HistorySlot slot) {
   TypeAhead.erase(0, lineEnd == std::string::npos ? lineEnd : lineEnd + 1);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   line = CutText(line);
-  if (!Terminal.Input || !Terminal.Output) ConsoleWriteLn(line);
+  if (!Terminal.Input || !Terminal.OutputTerminal) ConsoleWriteLn(line);
   else if (lineEnd == std::string::npos) ConsoleWriteLn();   // ended without a line end shown
   else LineFinished();
   if (Terminal.Input) KeepAnswer(slot, line);
@@ -109,7 +109,7 @@ void PipeReadKey() {
 
 std::string ConsoleReadLine(HistorySlot history) {
   CheckSignals();
-  if (Terminal.Input && Terminal.Sequences) return EditedLineRead(history);
+  if (Terminal.Input && Terminal.Output) return EditedLineRead(history);
   return PlainLineRead(history);
 }
 

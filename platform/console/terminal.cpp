@@ -75,10 +75,10 @@ bool WriteOut(const char* bytes, unsigned long length) {
 }
 
 void InitTerminal() {
-  Terminal.Output = isatty(STDOUT_FILENO) == 1;
-  if (Terminal.Output) {
+  Terminal.OutputTerminal = isatty(STDOUT_FILENO) == 1;
+  if (Terminal.OutputTerminal) {
     const TerminalCapabilities capabilities = LookUpCapabilities(std::getenv("TERM"));
-    Terminal.Sequences = capabilities.Sequences;
+    Terminal.Output = capabilities.Sequences;
     Terminal.AlternateScreen = capabilities.AlternateScreen;
   }
   Terminal.Input = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &Saved) == 0;

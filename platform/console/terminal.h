@@ -7,9 +7,10 @@
 
 struct TerminalInfo {
   bool Input = false;      // standard input is a terminal: keys are read in raw mode
-  bool Output = false;     // standard output is a terminal
-  bool Sequences = false;  // and TERM names one that has the console's control sequences
-  bool AlternateScreen = false;   // and an alternate screen
+  bool Output = false;     // standard output is a terminal: control sequences may be sent
+                           // (TERM names one that has the console's sequences)
+  bool OutputTerminal = false;    // standard output is a terminal, with sequences or without
+  bool AlternateScreen = false;   // the terminal has an alternate screen
   ControlChars Controls;   // its break, suspend, end-of-file and erase characters
   bool FlushOnControls = false;   // the break and suspend keys drop typed-ahead input
 };
