@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct LineCase {
   HistorySlot Slot;
   std::string Answer;
@@ -93,7 +95,7 @@ const FileCase FileCases[] = {
     {"RepeatsOfTheNewestKeptOnce", "f a\nf a\nf b\nf a\n", false, {"a", "b", "a"}, {}},
     {"CutTailLosesItsPartialLine", "in(x)\nf b\nz 3\n", true, {"b"}, {"3"}},
     {"CutTailWithoutALineEnd", "f sin(x)", true, {}, {}},
-    {"BinaryGarbage", std::string("\0\xff\n\x7f\n\0\0f x\n", 12), false, {}, {}},
+    {"BinaryGarbage", "\0\xff\n\x7f\n\0\0f x\n"s, false, {}, {}},
 };
 
 class HistoryFile : public testing::TestWithParam<FileCase> {};

@@ -25,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 const std::string FunctionPrompt(texts::FunctionPrompt);
 const std::string ZoomPrompt(texts::ZoomPrompt);
@@ -184,7 +185,7 @@ const FileCase FileCases[] = {
      "(7"},
     {"HugeSingleLineThenAGoodOne", [] { return std::string(8 << 20, 'x') + "\nf (7\n"; }, "(7"},
     {"HugeSingleLine", [] { return "f (" + std::string(8 << 20, '1') + "\n"; }, ""},
-    {"NothingButBrokenLines", [] { return std::string("f\nz \nf \\q\nq (7\n\x00\x01\n", 22); }, ""},
+    {"NothingButBrokenLines", [] { return "f\nz \nf \\q\nq (7\n\x00\x01\n"s; }, ""},
     {"Empty", [] { return std::string(); }, ""},
 };
 

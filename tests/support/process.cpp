@@ -198,18 +198,19 @@ std::vector<std::string> EnvironmentWithout(const std::vector<std::string_view>&
   return WithPrivateState(std::move(environment));
 }
 
-// An empty folder of this process's own under /tmp, removed when the process ends.
+// An empty folder of this process's own under /tmp, removed when the process ends. Never
+// destroyed itself, so the removal at exit still has its name.
 const std::string& PrivateStateFolder() {
-  static const std::string folder = [] {
+  static const std::string* const folder = [] {
     std::string pattern = "/tmp/talvir-test-state-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) return std::string("/nonexistent/talvir-test-state");
+    if (mkdtemp(pattern.data()) == nullptr) return new std::string("/nonexistent/talvir-test-state");
     std::atexit([] {
       std::error_code ignored;
       std::filesystem::remove_all(PrivateStateFolder(), ignored);
     });
-    return pattern;
+    return new std::string(pattern);
   }();
-  return folder;
+  return *folder;
 }
 
 int NextSessionNumber() {
