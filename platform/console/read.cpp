@@ -51,10 +51,11 @@ bool ApplyKey(const Key& key) {
 // as if typed now. The end of input (the terminal hung up) ends the line like Enter.
 std::string EditedLineRead(HistorySlot slot) {
   SetReadRaw(true);
-  const int width = TerminalWidth();
+  const int width = LineWidth();
   Editor = StartLine(Histories[slot], width, ColumnAfter(UnfinishedLine(), width));
   EditedLine = &Editor;
   for (bool done = false; !done;) {
+    if (LineResizePending()) RedrawResizedLine();   // before keys typed ahead of it
     const TerminalKey key = NextTerminalKey();
     if (key.Result == inError) {
       EditedLine = nullptr;
