@@ -69,7 +69,7 @@ WaitResult WaitForInput(int fd, int timeoutMs) {
 }
 
 InputResult ReadInput() {
-  std::array<char, 256> buffer{};
+  static std::array<char, 65536> buffer{};   // a long piped line is read in few calls
   const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
   if (got > 0) {
     TypeAhead.append(buffer.data(), static_cast<size_t>(got));
