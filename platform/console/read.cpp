@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
+#include "platform/console/visible.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
 #include "platform/display.h"
@@ -89,7 +90,7 @@ bool TakeLinePart(std::string& line, size_t& length) {
 // A line from a pipe or a file (or a terminal that standard output is not): up to "\n",
 // a "\r" before it dropped, the first 255 characters kept and the rest read and dropped,
 // so a line of any length takes no more memory. Echoed with a line end so the dialogue
-// reads as typed.
+// reads as typed; on a terminal its control characters are shown, not acted on.
 std::string PlainLineRead() {
   std::string line;
   size_t length = 0;
@@ -100,7 +101,7 @@ std::string PlainLineRead() {
   }
   if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
   line = CutText(line);
-  ConsoleWriteLn(line);
+  ConsoleWriteLn(Terminal.Output ? VisibleText(line) : line);
   return line;
 }
 

@@ -287,6 +287,23 @@ class TerminalFault : public PaneTest {
   pid_t Pid = -1;
 };
 
+// Answers piped in while standard output is a terminal are echoed with their control
+// characters shown: a title set, a clipboard write or a cursor move in them never acts.
+TEST_F(TerminalFault, PipedControlCharactersAreShownNotActedOn) {
+  const std::string title = RunTmux(Session, {"display-message", "-p", "#{pane_title}"}).Output;
+  ASSERT_TRUE(RunInShell(Session,
+                         "(printf '(\\033]2;PWNED\\007\\033]52;c;cHduZWQ=\\007\\033[2J\\033[Hzz\\n'; "
+                         "sleep 5; printf '\\n\\n') | \"$TALVIR\"; echo \"exit=$?\""));
+  ASSERT_TRUE(WaitFor(ShownZoomPrompt)) << Screen;
+  EXPECT_NE(Screen.find(std::string(ShownFunctionPrompt) +
+                        " (^[]2;PWNED^G^[]52;c;cHduZWQ=^G^[[2J^[[Hzz"), std::string::npos) << Screen;
+  EXPECT_NE(Screen.find(texts::Hardware), std::string::npos) << "the screen was cleared:\n" << Screen;
+  EXPECT_EQ(RunTmux(Session, {"display-message", "-p", "#{pane_title}"}).Output, title);
+  EXPECT_EQ(RunTmux(Session, {"show-buffer"}).Output, "") << "the clipboard was written";
+  EXPECT_EQ(WaitForExitCode(Session, Screen, 10000), 0) << Screen;
+  EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen;
+}
+
 class TerminalSignal : public TerminalFault, public ::testing::WithParamInterface<SignalCase> {};
 
 // The shell reports the end by the signal (128 + its number); the terminal's settings
