@@ -119,6 +119,8 @@ bool LeaveAlternateScreen() {
   return on;
 }
 
+bool OnAlternateScreen() { return AltApplied; }
+
 void FlushTypedAhead() {
   if (!Terminal.FlushOnControls) return;
   TypeAhead.clear();
