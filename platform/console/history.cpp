@@ -141,14 +141,12 @@ bool SaveUnsaved(const std::string& folder) {
 
 // Signals wait until the file is in place: a stop or an end of the program in between
 // would leave a temporary file behind or hold the lock.
-void Save() {
-  const std::optional<std::string> folder = HistoryFolder();
-  if (!folder) return;
+void Save(const std::string& folder) {
   sigset_t before;
   BlockRecordedSignals(&before);
-  if (MakeFolders(*folder)) {
-    const int lock = LockFolder(*folder);
-    if (SaveUnsaved(*folder)) Unsaved.clear();
+  if (MakeFolders(folder)) {
+    const int lock = LockFolder(folder);
+    if (SaveUnsaved(folder)) Unsaved.clear();
     if (lock >= 0) close(lock);
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
@@ -166,6 +164,8 @@ void KeepAnswer(HistorySlot slot, const std::string& answer) {
   const HistoryEntry entry{slot, answer};
   if (!DecodeEntry(EncodeEntry(entry))) return;   // not an answer a later run could recall
   AddAnswer(Recalled, entry);
+  const std::optional<std::string> folder = HistoryFolder();
+  if (!folder) return;
   if (Unsaved.size() < 2 * KeptAnswers) Unsaved.push_back(entry);
-  Save();
+  Save(*folder);
 }

@@ -138,17 +138,22 @@ bool StartSession(PtyChild& program, const std::vector<std::string>& environment
   return PumpPtys({&program}, [&] { return CountOf(program.Output, FunctionPrompt) >= 1; }, 5000);
 }
 
+// Keys for a prompt once the program reads them in raw mode, then the wait for text.
+bool Answer(PtyChild& program, std::string_view keys, std::string_view text, int count) {
+  return WaitForRawMode(program) && SendAndWait(program, keys, text, count);
+}
+
 // A whole session: the first function answer (keys), a refused zoom, then this run's
 // own recall (Up) of that answer, then the end. What the terminal showed, and the code.
 Session RunSession(const std::vector<std::string>& environment, std::string_view firstKeys) {
   Session session;
   PtyChild& p = session.Program;
   if (StartSession(p, environment) &&
-      SendAndWait(p, std::string(firstKeys) + "\r", ZoomPrompt, 1) &&
-      SendAndWait(p, "\r", FunctionPrompt, 2) &&
-      SendAndWait(p, std::string(Up) + "\r", ZoomPrompt, 2) &&
-      SendAndWait(p, "\r", FunctionPrompt, 3) &&
-      SendAndWait(p, "\r", texts::PressKey, 1)) {
+      Answer(p, std::string(firstKeys) + "\r", ZoomPrompt, 1) &&
+      Answer(p, "\r", FunctionPrompt, 2) &&
+      Answer(p, std::string(Up) + "\r", ZoomPrompt, 2) &&
+      Answer(p, "\r", FunctionPrompt, 3) &&
+      Answer(p, "\r", texts::PressKey, 1) && WaitForRawMode(p)) {
     p.Pending += "q";
     session.ExitCode = FinishPtys({&p}).front();
   }
@@ -362,6 +367,7 @@ TEST(TwoPrograms, SavingAtOnceLoseNothingAndNeverDamageTheFile) {
   PtyChild second;
   ASSERT_TRUE(StartSession(first, HistoryEnvironment(state.Path)));
   ASSERT_TRUE(StartSession(second, HistoryEnvironment(state.Path)));
+  ASSERT_TRUE(WaitForRawMode(first) && WaitForRawMode(second));
   for (int i = 0; i < Answers; ++i) {
     first.Pending += "(a" + std::to_string(i) + "\r\r";
     second.Pending += "(b" + std::to_string(i) + "\r\r";

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -118,6 +119,18 @@ bool PumpPtys(const std::vector<PtyChild*>& children, const std::function<bool()
 bool SendAndWait(PtyChild& child, std::string_view keys, std::string_view text, int count, int timeoutMs) {
   child.Pending += keys;
   return PumpPtys({&child}, [&] { return CountOf(child.Output, text) >= count; }, timeoutMs);
+}
+
+bool WaitForRawMode(PtyChild& child, int timeoutMs) {
+  // The master side reports the settings of the terminal the child has.
+  return PumpPtys(
+      {&child},
+      [&] {
+        termios settings{};
+        return child.Master >= 0 && tcgetattr(child.Master, &settings) == 0 &&
+               (settings.c_lflag & ICANON) == 0;
+      },
+      timeoutMs);
 }
 
 std::vector<int> FinishPtys(const std::vector<PtyChild*>& children, int timeoutMs) {

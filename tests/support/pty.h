@@ -34,6 +34,11 @@ bool PumpPtys(const std::vector<PtyChild*>& children, const std::function<bool()
 bool SendAndWait(PtyChild& child, std::string_view keys, std::string_view text, int count,
                  int timeoutMs = 5000);
 
+// Pumps until the child's terminal is in raw mode (no line editing of its own, as while
+// the program reads a key or an edited line), at most timeoutMs; true when it is. Keys
+// sent before would be echoed by the terminal itself.
+bool WaitForRawMode(PtyChild& child, int timeoutMs = 2000);
+
 // Pumps until every child's terminal closed, then reaps them; a child still there after
 // timeoutMs is killed. The exit codes, -1 for a child that did not exit by itself.
 std::vector<int> FinishPtys(const std::vector<PtyChild*>& children, int timeoutMs = 10000);
