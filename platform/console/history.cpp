@@ -101,11 +101,25 @@ int LockFolder(const std::string& folder) {
   return -1;
 }
 
-// A file the user made read-only, or put something else in its place, is left alone.
-bool MayReplace(const std::string& path) {
+// The file a save replaces: the history, or the file a link there leads to (so the link
+// stays). None for a file the user made read-only, a dangling link, or something else
+// in its place: those are left alone.
+std::optional<std::string> FileToReplace(const std::string& path) {
   struct stat status {};
-  if (lstat(path.c_str(), &status) != 0) return errno == ENOENT;
-  return S_ISREG(status.st_mode) && (status.st_mode & S_IWUSR) != 0;
+  if (lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return path;
+    return std::nullopt;
+  }
+  std::string target = path;
+  if (S_ISLNK(status.st_mode)) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    target = resolved;
+    std::free(resolved);
+    if (stat(target.c_str(), &status) != 0) return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode) || (status.st_mode & S_IWUSR) == 0) return std::nullopt;
+  return target;
 }
 
 bool WriteAll(int fd, const std::string& text) {
@@ -119,8 +133,8 @@ bool WriteAll(int fd, const std::string& text) {
 }
 
 // Writes the text to a new private file next to path and renames it over path.
-bool ReplaceFile(const std::string& folder, const std::string& path, const std::string& text) {
-  std::string temporary = folder + "/history.XXXXXX";
+bool ReplaceFile(const std::string& path, const std::string& text) {
+  std::string temporary = path.substr(0, path.rfind('/')) + "/history.XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text);
@@ -132,11 +146,11 @@ bool ReplaceFile(const std::string& folder, const std::string& path, const std::
 
 // The file again, with the unsaved answers added to what it holds now.
 bool SaveUnsaved(const std::string& folder) {
-  const std::string path = folder + "/history";
-  if (!MayReplace(path)) return false;
-  AnswerLists lists = ReadHistory(path);
+  const std::optional<std::string> path = FileToReplace(folder + "/history");
+  if (!path) return false;
+  AnswerLists lists = ReadHistory(*path);
   for (const HistoryEntry& entry : Unsaved) AddAnswer(lists, entry);
-  return ReplaceFile(folder, path, FormatHistory(lists));
+  return ReplaceFile(*path, FormatHistory(lists));
 }
 
 // Signals wait until the file is in place: a stop or an end of the program in between

@@ -312,6 +312,21 @@ const PlaceCase PlaceCases[] = {
 
 void PrintTo(const PlaceCase& c, std::ostream* out) { *out << c.Name; }
 
+// A short session started in folder (so that a relative state folder would show there):
+// one function answer "(9", refused, then the end.
+void RunInFolder(const std::vector<std::string>& environment, const std::string& folder) {
+  ChildOptions options;
+  options.Arguments = {"sh", "-c", "cd \"$0\" && exec \"$1\"", folder, TALVIR_PROGRAM};
+  options.Environment = environment;
+  PtyChild program;
+  ASSERT_TRUE(StartInPty(program, options));
+  ASSERT_TRUE(SendAndWait(program, "", FunctionPrompt, 1)) << program.Output;
+  ASSERT_TRUE(WaitForRawMode(program));
+  ASSERT_TRUE(SendAndWait(program, "(9\r", ZoomPrompt, 1)) << program.Output;
+  program.Pending += "\r\rq";   // an empty zoom answer, an empty function, the key
+  EXPECT_EQ(FinishPtys({&program}).front(), 0) << program.Output;
+}
+
 class HistoryPlace : public testing::TestWithParam<PlaceCase> {};
 
 TEST_P(HistoryPlace, IsTheStateFolderOrHome) {
@@ -329,17 +344,7 @@ TEST_P(HistoryPlace, IsTheStateFolderOrHome) {
   }
   if (c.History != nullptr) environment = WithVariable(std::move(environment), "TALVIR_HISTORY", c.History);
 
-  // Started in a folder of its own, so that a relative state folder would show there.
-  ChildOptions options;
-  options.Arguments = {"sh", "-c", "cd \"$0\" && exec \"$1\"", test.Path + "/work", TALVIR_PROGRAM};
-  options.Environment = environment;
-  PtyChild program;
-  ASSERT_TRUE(StartInPty(program, options));
-  ASSERT_TRUE(SendAndWait(program, "", FunctionPrompt, 1)) << program.Output;
-  ASSERT_TRUE(SendAndWait(program, "(9\r", ZoomPrompt, 1)) << program.Output;
-  program.Pending += "\r\rq";   // an empty zoom answer, an empty function, the key
-  EXPECT_EQ(FinishPtys({&program}).front(), 0) << program.Output;
-
+  RunInFolder(environment, test.Path + "/work");
   std::vector<std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(test.Path)) {
     if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), test.Path).string());
@@ -354,6 +359,26 @@ TEST_P(HistoryPlace, IsTheStateFolderOrHome) {
 
 INSTANTIATE_TEST_SUITE_P(Environment, HistoryPlace, testing::ValuesIn(PlaceCases),
                          [](const testing::TestParamInfo<PlaceCase>& info) { return info.param.Name; });
+
+// A history that is a link to a file elsewhere: that file gets the answers, the link stays.
+TEST(LinkedHistory, SavesIntoTheFileTheLinkLeadsTo) {
+  TemporaryFolder test;
+  fs::create_directories(test.Path + "/state/talvir");
+  fs::create_directory(test.Path + "/kept");
+  WriteWhole(test.Path + "/kept/answers", "f (3\n");
+  fs::create_symlink(test.Path + "/kept/answers", test.Path + "/state/talvir/history");
+  RunInFolder(HistoryEnvironment(test.Path + "/state"), test.Path);
+
+  EXPECT_TRUE(fs::is_symlink(test.Path + "/state/talvir/history"));
+  bool wellFormed = false;
+  EXPECT_EQ(EntriesOf(ReadWhole(test.Path + "/kept/answers"), wellFormed),
+            (std::vector<std::string>{"f (3", "f (9"}));
+  EXPECT_TRUE(wellFormed);
+  EXPECT_EQ(Mode(test.Path + "/kept/answers"), 0600u);
+  std::vector<std::string> kept;
+  for (const fs::directory_entry& entry : fs::directory_iterator(test.Path + "/kept")) kept.push_back(entry.path().filename());
+  EXPECT_EQ(kept, std::vector<std::string>{"answers"});
+}
 
 // ---- Two programs at once -----------------------------------------------------------------
 
