@@ -40,12 +40,13 @@ std::optional<std::string> HistoryFolder() {
   return std::nullopt;
 }
 
-// Reads all of fd from offset, at most MaxReadBytes.
-std::string ReadFrom(int fd, off_t offset) {
-  std::string text(static_cast<size_t>(MaxReadBytes), '\0');
+// Reads length bytes of fd from offset, or what is there of them.
+std::string ReadFrom(int fd, off_t offset, off_t length) {
+  std::string text(static_cast<size_t>(length), '\0');
   size_t filled = 0;
   while (filled < text.size()) {
-    const ssize_t got = pread(fd, text.data() + filled, text.size() - filled, offset + filled);
+    const ssize_t got =
+        pread(fd, text.data() + filled, text.size() - filled, offset + static_cast<off_t>(filled));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     filled += static_cast<size_t>(got);
@@ -63,7 +64,7 @@ AnswerLists ReadHistory(const std::string& path) {
   AnswerLists lists;
   if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
     const off_t start = status.st_size > MaxReadBytes ? status.st_size - MaxReadBytes : 0;
-    lists = ParseHistory(ReadFrom(fd, start), start > 0);
+    lists = ParseHistory(ReadFrom(fd, start, status.st_size - start), start > 0);
   }
   close(fd);
   return lists;
