@@ -228,6 +228,7 @@ const ScreenCase ScreenCases[] = {
     {"InsertAtTheStartOfThreeRows", 80, {Many(125, 'b'), "{Home}", "X"},
      {Prompt + " X" + Many(25, 'b'), Many(80, 'b'), Many(20, 'b')}, 55, 0},
     {"EraseOverThreeRows", 80, {Many(125, 'b'), "{Home}", "{C-k}", "cd"}, {Prompt + " cd"}, 56, 0},
+    {"PromptThatFillsItsRow", 54, {"ab", "{Home}", "x", "{BSpace}", Wide}, {Prompt, Wide + "ab"}, 2, 1},
 };
 
 class LineScreenTest : public Terminal, public ::testing::WithParamInterface<ScreenCase> {};
