@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console/output.h"
+#include "platform/console/resize.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
 #include "platform/runtime.h"
@@ -19,6 +20,7 @@ bool ConsoleDetached = false;
 namespace {
 
 std::string Unfinished;
+int SeenResizes = 0;
 
 bool Write(std::string_view text) {
   return ConsoleDetached || WriteOut(text.data(), text.size());
@@ -55,6 +57,7 @@ void HoldStandardFiles() {
 void InitConsole() {
   HoldStandardFiles();
   InitTerminal();
+  InitResize();
 }
 
 void InitDetachedConsole() {
@@ -92,14 +95,28 @@ const std::string& UnfinishedLine() { return Unfinished; }
 void LineFinished() { Unfinished.clear(); }
 
 void ConsoleRedrawLine() {
-  if (!Terminal.Output) return;     // a pipe or a file has the line already
+  if (!Terminal.OutputTerminal) return;     // a pipe or a file has the line already
   std::string line = Unfinished;
   if (EditedLine != nullptr) {
-    EditedLine->Width = TerminalWidth();
+    EditedLine->Width = LineWidth();
     EditedLine->StartColumn = ColumnAfter(Unfinished, EditedLine->Width);
     line += RewriteLine(*EditedLine);
   }
   Write(line);
+}
+
+int LineWidth() {
+  SeenResizes = TerminalResizes();
+  return TerminalWidth();
+}
+
+bool LineResizePending() { return EditedLine != nullptr && SeenResizes != TerminalResizes(); }
+
+void RedrawResizedLine() {
+  if (EditedLine == nullptr) return;
+  const int width = LineWidth();
+  if (width == EditedLine->Width) return;
+  Write(RedrawAtWidth(*EditedLine, Unfinished, width, !OnAlternateScreen()));
 }
 
 void ConsoleEnterGraphics() {

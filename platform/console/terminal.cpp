@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console.h"
+#include "platform/console/capabilities.h"
 #include "platform/console/input.h"
 
 TerminalInfo Terminal;
@@ -73,7 +75,12 @@ bool WriteOut(const char* bytes, unsigned long length) {
 }
 
 void InitTerminal() {
-  Terminal.Output = isatty(STDOUT_FILENO) == 1;
+  Terminal.OutputTerminal = isatty(STDOUT_FILENO) == 1;
+  if (Terminal.OutputTerminal) {
+    const TerminalCapabilities capabilities = LookUpCapabilities(std::getenv("TERM"));
+    Terminal.Output = capabilities.Sequences;
+    Terminal.AlternateScreen = capabilities.AlternateScreen;
+  }
   Terminal.Input = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &Saved) == 0;
   if (!Terminal.Input) return;
   Raw = RawFrom(Saved);
@@ -92,7 +99,7 @@ void SetGraphicsRaw(bool on) {
 }
 
 void EnterAlternateScreen() {
-  if (!Terminal.Output || AltWanted) return;
+  if (!Terminal.AlternateScreen || AltWanted) return;
   WriteFixed(EnterAlt);
   AltWanted = 1;
   AltApplied = 1;
@@ -111,6 +118,8 @@ bool LeaveAlternateScreen() {
   AltApplied = 0;
   return on;
 }
+
+bool OnAlternateScreen() { return AltApplied; }
 
 void FlushTypedAhead() {
   if (!Terminal.FlushOnControls) return;

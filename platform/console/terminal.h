@@ -8,6 +8,9 @@
 struct TerminalInfo {
   bool Input = false;      // standard input is a terminal: keys are read in raw mode
   bool Output = false;     // standard output is a terminal: control sequences may be sent
+                           // (TERM names one that has the console's sequences)
+  bool OutputTerminal = false;    // standard output is a terminal, with sequences or without
+  bool AlternateScreen = false;   // the terminal has an alternate screen
   ControlChars Controls;   // its break, suspend, end-of-file and erase characters
   bool FlushOnControls = false;   // the break and suspend keys drop typed-ahead input
 };
@@ -23,10 +26,11 @@ void SetGraphicsRaw(bool on);
 
 // The alternate screen: switched to (if not on it yet), emptied with the cursor on its
 // first line, and left for the normal screen. Nothing is written unless standard output
-// is a terminal.
+// is a terminal that has one.
 void EnterAlternateScreen();
 bool ClearAlternateScreen();     // false when not on it
 bool LeaveAlternateScreen();     // false when not on it
+bool OnAlternateScreen();
 
 // Drops the input typed ahead, read or not, as the terminal does on its break and suspend
 // keys (unless it was told not to).

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -194,7 +195,22 @@ std::vector<std::string> EnvironmentWithout(const std::vector<std::string_view>&
     for (std::string_view unwanted : names) dropped = dropped || name == unwanted;
     if (!dropped) environment.emplace_back(text);
   }
-  return environment;
+  return WithPrivateState(std::move(environment));
+}
+
+// An empty folder of this process's own under /tmp, removed when the process ends. Never
+// destroyed itself, so the removal at exit still has its name.
+const std::string& PrivateStateFolder() {
+  static const std::string* const folder = [] {
+    std::string pattern = "/tmp/talvir-test-state-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) return new std::string("/nonexistent/talvir-test-state");
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(PrivateStateFolder(), ignored);
+    });
+    return new std::string(pattern);
+  }();
+  return *folder;
 }
 
 int NextSessionNumber() {
@@ -339,6 +355,23 @@ std::vector<std::string> WithVariable(std::vector<std::string> environment, cons
   std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(prefix); });
   environment.push_back(prefix + value);
   return environment;
+}
+
+std::vector<std::string> WithoutVariable(std::vector<std::string> environment, const std::string& name) {
+  std::erase_if(environment, [&](const std::string& entry) {
+    return entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=';
+  });
+  return environment;
+}
+
+std::vector<std::string> WithPrivateState(std::vector<std::string> environment) {
+  environment = WithVariable(std::move(environment), "XDG_STATE_HOME", PrivateStateFolder());
+  return WithVariable(std::move(environment), "TALVIR_HISTORY", "0");
+}
+
+std::vector<std::string> WithHistoryIn(std::vector<std::string> environment, const std::string& stateHome) {
+  environment = WithVariable(std::move(environment), "XDG_STATE_HOME", stateHome);
+  return WithoutVariable(std::move(environment), "TALVIR_HISTORY");
 }
 
 // ---- tmux sessions ---------------------------------------------------------------

@@ -104,6 +104,17 @@ std::vector<std::string> EnvironmentWithDummyDisplay();
 std::vector<std::string> WithVariable(std::vector<std::string> environment,
                                       const std::string& name, const std::string& value);
 
+// The environment without the variable of that name.
+std::vector<std::string> WithoutVariable(std::vector<std::string> environment, const std::string& name);
+
+// The environment with the answers kept between runs turned off and the state folder
+// (XDG_STATE_HOME) an empty one of this test process's own: no program under test reads
+// or writes the user's own history. Every environment above has it already.
+std::vector<std::string> WithPrivateState(std::vector<std::string> environment);
+
+// The environment with the kept answers on, in the state folder stateHome.
+std::vector<std::string> WithHistoryIn(std::vector<std::string> environment, const std::string& stateHome);
+
 // ---- tmux sessions ---------------------------------------------------------------
 
 constexpr size_t PaneColumns = 100;

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <thread>
 
+#include "tests/support/process.h"
+
 // Last: Xlib's macros (Status, None, Bool) must not meet the headers above.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -212,7 +214,7 @@ std::vector<std::string> EnvironmentFor(const XServer& server) {
     environment.emplace_back(text);
   }
   environment.push_back("DISPLAY=" + server.DisplayName);
-  return environment;
+  return WithPrivateState(std::move(environment));
 }
 
 CommandResult RunOnDisplay(const XServer& server, const std::vector<std::string>& arguments,

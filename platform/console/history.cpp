@@ -1,0 +1,186 @@
+// The history file: where it is, reading its newest part, and saving it so that two
+// programs at once never damage it. A save re-reads the file under a lock on its folder,
+// adds this run's unsaved answers and puts a new file in place by rename, so a reader
+// sees the old file or the new one, never half of one. Any failure skips the file.
+#include "platform/console/history.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+
+#include "platform/console/history_format.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr off_t MaxReadBytes = 1 << 20;   // the newest part of a larger file is read
+constexpr int LockTries = 20;             // a lock still held after them is not waited for
+constexpr long LockRetryNs = 5'000'000;
+
+AnswerLists Recalled;
+bool Loaded = false;
+std::vector<HistoryEntry> Unsaved;        // answers of this run not in the file yet
+
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// The folder of the file; none when history is off or no absolute base is set.
+std::optional<std::string> HistoryFolder() {
+  const char* off = std::getenv("TALVIR_HISTORY");
+  if (off != nullptr && std::string_view(off) == "0") return std::nullopt;
+  const char* state = std::getenv("XDG_STATE_HOME");
+  if (IsAbsolute(state)) return std::string(state) + "/talvir";
+  const char* home = std::getenv("HOME");
+  if (IsAbsolute(home)) return std::string(home) + "/.local/state/talvir";
+  return std::nullopt;
+}
+
+// Reads length bytes of fd from offset, or what is there of them.
+std::string ReadFrom(int fd, off_t offset, off_t length) {
+  std::string text(static_cast<size_t>(length), '\0');
+  size_t filled = 0;
+  while (filled < text.size()) {
+    const ssize_t got =
+        pread(fd, text.data() + filled, text.size() - filled, offset + static_cast<off_t>(filled));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<size_t>(got);
+  }
+  text.resize(filled);
+  return text;
+}
+
+// The file's answers; none when it is missing or not a regular file (a FIFO or a device
+// is never waited on).
+AnswerLists ReadHistory(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return {};
+  struct stat status {};
+  AnswerLists lists;
+  if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+    const off_t start = status.st_size > MaxReadBytes ? status.st_size - MaxReadBytes : 0;
+    lists = ParseHistory(ReadFrom(fd, start, status.st_size - start), start > 0);
+  }
+  close(fd);
+  return lists;
+}
+
+void EnsureLoaded() {
+  if (Loaded) return;
+  Loaded = true;
+  if (const std::optional<std::string> folder = HistoryFolder()) Recalled = ReadHistory(*folder + "/history");
+}
+
+// Creates the folder and the missing ones above it, private.
+bool MakeFolders(const std::string& folder) {
+  for (size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    const std::string part = folder.substr(0, slash);
+    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat status {};
+  return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Holds an exclusive lock on the folder for a short while at most; -1 if it has none
+// (the save goes on without: the rename still keeps the file whole).
+int LockFolder(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  for (int tries = 0; tries < LockTries; ++tries) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno != EWOULDBLOCK && errno != EINTR) break;
+    const timespec pause{0, LockRetryNs};
+    nanosleep(&pause, nullptr);
+  }
+  close(fd);
+  return -1;
+}
+
+// The file a save replaces: the history, or the file a link there leads to (so the link
+// stays). None for a file the user made read-only, a dangling link, or something else
+// in its place: those are left alone.
+std::optional<std::string> FileToReplace(const std::string& path) {
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return path;
+    return std::nullopt;
+  }
+  std::string target = path;
+  if (S_ISLNK(status.st_mode)) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) return std::nullopt;
+    target = resolved;
+    std::free(resolved);
+    if (stat(target.c_str(), &status) != 0) return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode) || (status.st_mode & S_IWUSR) == 0) return std::nullopt;
+  return target;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+// Writes the text to a new private file next to path and renames it over path.
+bool ReplaceFile(const std::string& path, const std::string& text) {
+  std::string temporary = path.substr(0, path.rfind('/')) + "/history.XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text);
+  written = close(fd) == 0 && written;
+  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  unlink(temporary.c_str());
+  return false;
+}
+
+// The file again, with the unsaved answers added to what it holds now.
+bool SaveUnsaved(const std::string& folder) {
+  const std::optional<std::string> path = FileToReplace(folder + "/history");
+  if (!path) return false;
+  AnswerLists lists = ReadHistory(*path);
+  for (const HistoryEntry& entry : Unsaved) AddAnswer(lists, entry);
+  return ReplaceFile(*path, FormatHistory(lists));
+}
+
+// Signals wait until the file is in place: a stop or an end of the program in between
+// would leave a temporary file behind or hold the lock.
+void Save(const std::string& folder) {
+  sigset_t before;
+  BlockRecordedSignals(&before);
+  if (MakeFolders(folder)) {
+    const int lock = LockFolder(folder);
+    if (SaveUnsaved(folder)) Unsaved.clear();
+    if (lock >= 0) close(lock);
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+}  // namespace
+
+const std::vector<std::string>& RecalledAnswers(HistorySlot slot) {
+  EnsureLoaded();
+  return Recalled[slot];
+}
+
+void KeepAnswer(HistorySlot slot, const std::string& answer) {
+  EnsureLoaded();
+  const HistoryEntry entry{slot, answer};
+  if (!DecodeEntry(EncodeEntry(entry))) return;   // not an answer a later run could recall
+  AddAnswer(Recalled, entry);
+  const std::optional<std::string> folder = HistoryFolder();
+  if (!folder) return;
+  if (Unsaved.size() < 2 * KeptAnswers) Unsaved.push_back(entry);
+  Save(*folder);
+}
