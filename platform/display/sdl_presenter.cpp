@@ -164,6 +164,7 @@ void ChooseFramebuffer() {
 // The display went away: nothing may reach it again, so the window is forgotten as if
 // it had never been, and the program ends as after any fault, farewell included.
 void DisplayLost() {
+  ForgetX11Connection();
   State = SdlState{};
   Layout = SurfaceLayout{};
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
@@ -210,7 +211,7 @@ int DisplayFd(SDL_Window* window) {
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
-      GuardWindow(info.info.x11.window);
+      GuardWindow(info.info.x11.display, info.info.x11.window);
       return ConnectionNumber(info.info.x11.display);
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
@@ -476,8 +477,10 @@ void Hide() {
 }
 
 void Close() {
-  GuardWindow(0);
+  GuardWindow(nullptr, 0);
   if (State.Window) SDL_DestroyWindow(State.Window);
+  SettleX11Errors();
+  ForgetX11Connection();
   if (State.SdlUp) SDL_Quit();
   State = SdlState{};
   Layout = SurfaceLayout{};
@@ -609,8 +612,9 @@ bool Block(int inputFd, Duration time) {
 // a new window with the kept picture.
 bool WindowDestroyedFromOutside() {
   if (!State.Window || !TakeWindowDestroyed()) return false;
-  GuardWindow(0);
+  GuardWindow(nullptr, 0);
   SDL_DestroyWindow(State.Window);
+  SettleX11Errors();
   State.Window = nullptr;
   State.Visible = false;
   Layout = SurfaceLayout{};
