@@ -126,11 +126,18 @@ bool WaylandReachable() {
   return (runtime && *runtime) || (display && display[0] == '/');
 }
 
+// The video driver the user named in SDL_VIDEODRIVER; nullptr when none was (an empty
+// value names none).
+const char* NamedDriver() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named && *named ? named : nullptr;
+}
+
 // The video drivers SDL may try when none was named, in SDL's own order: the ones that
-// can reach a display. False when there is none to try.
+// can reach a display. False when there is none to try. The list overrides the
+// environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
 bool ChooseDrivers() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return true;
+  if (NamedDriver()) return true;
   std::string drivers;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string_view name = SDL_GetVideoDriver(i);
@@ -138,7 +145,7 @@ bool ChooseDrivers() {
     if (!drivers.empty()) drivers += ',';
     drivers += name;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   return !drivers.empty();
 }
 
@@ -146,8 +153,7 @@ bool ChooseDrivers() {
 // Those count as a display only when asked for by name (ChooseDrivers leaves them out;
 // this holds whatever SDL ended up with).
 bool ReachedDisplay() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return true;
+  if (NamedDriver()) return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && !IsStandIn(driver);
 }

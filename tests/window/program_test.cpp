@@ -39,6 +39,41 @@ TEST(ProgramWithoutDisplay, SaysItHasNoGraphicsAndEnds) {
   EXPECT_EQ(result.Errors, "");
 }
 
+// The environment without the named variable.
+std::vector<std::string> Without(std::vector<std::string> environment, const std::string& name) {
+  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+  return environment;
+}
+
+// An empty SDL_VIDEODRIVER names no driver: the program looks for a display as without
+// it, and SDL's Wayland driver, which has no runtime folder to look in, says nothing.
+TEST(ProgramWithEmptyVideoDriver, HasNoGraphicsWithoutADisplayAndSaysNothingElse) {
+  const std::vector<std::string> environment =
+      WithVariable(Without(EnvironmentWithoutDisplay(), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+  const ChildResult result = RunChild(Program(environment), "sin(x)\n50\n", PromptTimeoutMs);
+  EXPECT_TRUE(result.Finished);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Output,
+            std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
+                Farewell);
+  EXPECT_EQ(result.Errors, "");
+}
+
+TEST(ProgramWithEmptyVideoDriver, OpensItsWindowOnTheXDisplay) {
+  XServer server;
+  ASSERT_TRUE(StartXvfb(server, 800, 600));
+  Child talvir;
+  const std::vector<std::string> environment =
+      WithVariable(Without(EnvironmentFor(server), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+  ASSERT_TRUE(StartChild(talvir, Program(environment)));
+  EXPECT_TRUE(WaitForText(talvir, FunctionPrompt, 1, PromptTimeoutMs));
+  EXPECT_TRUE(SendInput(talvir, "sin(x)\n50\n"));
+  EXPECT_FALSE(WaitForWindow(server, Title, true).empty()) << talvir.OutputText;
+  KillChild(talvir);
+  StopXvfb(server);
+  EXPECT_EQ(talvir.ErrorText, "");
+}
+
 bool SameImage(const RgbImage& a, const RgbImage& b) {
   return a.Width == b.Width && a.Height == b.Height && a.Pixels == b.Pixels;
 }
