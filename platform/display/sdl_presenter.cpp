@@ -7,6 +7,7 @@
 // display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
 
+#include "platform/display/wayland_probe.h"
 #include "platform/display/x11_guard.h"
 #include "platform/runtime.h"
 
@@ -133,18 +134,39 @@ const char* NamedDriver() {
   return named && *named ? named : nullptr;
 }
 
-// The video drivers SDL may try when none was named, in SDL's own order: the ones that
-// can reach a display. False when there is none to try. The list overrides the
+// The drivers of a comma-separated list, in its order.
+std::vector<std::string> SplitDrivers(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    if (comma > 0) names.emplace_back(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return names;
+}
+
+// The drivers SDL is to try: the ones named, or else SDL's own that can reach a display,
+// in SDL's order (X11 before Wayland). Wayland only where its compositor can take the
+// window: SDL's driver crashes on one without a seat.
+std::vector<std::string> CandidateDrivers() {
+  std::vector<std::string> names;
+  if (const char* named = NamedDriver()) {
+    names = SplitDrivers(named);
+  } else {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      if (!IsStandIn(SDL_GetVideoDriver(i))) names.emplace_back(SDL_GetVideoDriver(i));
+  }
+  std::erase_if(names, [](const std::string& name) {
+    return name == "wayland" && !(WaylandReachable() && WaylandCanTakeWindow());
+  });
+  return names;
+}
+
+// Tells SDL which drivers to try; false when there is none. The list overrides the
 // environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
 bool ChooseDrivers() {
-  if (NamedDriver()) return true;
   std::string drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view name = SDL_GetVideoDriver(i);
-    if (IsStandIn(name) || (name == "wayland" && !WaylandReachable())) continue;
-    if (!drivers.empty()) drivers += ',';
-    drivers += name;
-  }
+  for (const std::string& name : CandidateDrivers()) drivers += (drivers.empty() ? "" : ",") + name;
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   return !drivers.empty();
 }
@@ -176,6 +198,9 @@ void DisplayLost() {
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
 }
 
+bool OpenFirstWindow();
+void Close();
+
 bool Open() {
   if (State.SdlUp) return true;
   SetHints();
@@ -192,7 +217,9 @@ bool Open() {
   IgnoreOtherEvents();
   GuardX11Connection(DisplayLost);
   State.SdlUp = true;
-  return true;
+  if (OpenFirstWindow()) return true;
+  Close();
+  return false;
 }
 
 // ---- The display connection ---------------------------------------------------------
@@ -243,6 +270,15 @@ PictureSize WindowSizeFor(PictureSize shape) {
   return {shape.Width * scale, shape.Height * scale};
 }
 
+// A surface the picture can be drawn into: pixels of 2 to 4 bytes in a format of
+// colour channels (SDL converts into any of them), not palette indices.
+bool UsableSurface(const SDL_Surface* surface) {
+  if (!surface || !surface->format || surface->w <= 0 || surface->h <= 0) return false;
+  const SDL_PixelFormat& format = *surface->format;
+  return !SDL_ISPIXELFORMAT_INDEXED(format.format) && !SDL_ISPIXELFORMAT_FOURCC(format.format) &&
+         format.BytesPerPixel >= 2 && format.BytesPerPixel <= 4;
+}
+
 // ---- Drawing --------------------------------------------------------------------------
 
 // Which frame line each of count screen lines shows when lines frame lines fill them:
@@ -258,7 +294,7 @@ std::vector<int> LineSources(int lines, int count) {
 // none. fresh: the layout was made anew, so the whole surface is to be drawn.
 SDL_Surface* CurrentSurface(bool& fresh) {
   SDL_Surface* surface = SDL_GetWindowSurface(State.Window);
-  if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+  if (!UsableSurface(surface)) return nullptr;
   SurfaceLayout& l = Layout;
   fresh = surface != l.Surface || surface->w != l.SurfaceWidth || surface->h != l.SurfaceHeight ||
           State.FrameWidth != l.FrameWidth || State.FrameHeight != l.FrameHeight ||
@@ -415,6 +451,20 @@ bool CreateWindow(PictureSize shape) {
   SDL_SetWindowMinimumSize(State.Window, std::max(1, shape.Width / 4),
                            std::max(1, shape.Height / 4));
   State.EventFd = DisplayFd(State.Window);
+  return true;
+}
+
+// The window for the first mode, the highest of the VGA adapter that detection reports,
+// made hidden at once: a display whose window has no surface to draw into (no renderer,
+// no pixel format SDL can convert to) is no display for the program.
+bool OpenFirstWindow() {
+  constexpr int Width = 640, Height = 480;
+  const PictureSize shape = PictureShape(Width, Height, 4, 3);
+  if (!CreateWindow(shape) || !UsableSurface(SDL_GetWindowSurface(State.Window))) return false;
+  State.FrameWidth = Width;
+  State.FrameHeight = Height;
+  State.Shape = shape;
+  KeepBlackFrame(Width, Height);
   return true;
 }
 
