@@ -86,7 +86,7 @@ bool StartWeston(WestonServer& server, bool withInput, int width, int height) {
   if (withInput) server.InputSocket = server.RuntimeDir + "/input";
   std::vector<std::string> arguments = {
       "weston", "--backend=headless-backend.so", "--use-pixman", "--shell=desktop-shell.so",
-      "--no-config", "--socket=" + server.Socket, "--width=" + std::to_string(width),
+      "--no-config", "--debug", "--socket=" + server.Socket, "--width=" + std::to_string(width),
       "--height=" + std::to_string(height), "--log=" + server.RuntimeDir + "/weston.log"};
   if (withInput) arguments.push_back(std::string("--modules=") + TALVIR_WESTON_INPUT_MODULE);
   if (!StartChild(server.Weston, ChildOptions{arguments, WestonEnvironment(server), coPipe}))
@@ -156,4 +156,32 @@ bool ClickWestonAt(const WestonServer& server, int x, int y) {
   std::string answer;
   return Command(server, "move " + std::to_string(x) + " " + std::to_string(y), answer) &&
          Command(server, "click 272", answer);
+}
+
+bool TakeWestonScreenshot(const WestonServer& server, RgbImage& image) {
+  const std::string folder = server.RuntimeDir + "/shots";
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  if (!std::filesystem::create_directory(folder, ignored)) return false;
+  // The screenshooter writes wayland-screenshot-DATE.png into its working folder.
+  const ChildResult shot = RunChild(
+      ChildOptions{{"sh", "-c", "cd \"$0\" && exec weston-screenshooter", folder},
+                   EnvironmentForWeston(server), coPipe},
+      "", StartTimeoutMs);
+  if (!shot.Finished || shot.ExitCode != 0) return false;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    std::string error;
+    return ReadPng(entry.path().string(), image, error);
+  }
+  return false;
+}
+
+RgbImage CropImage(const RgbImage& image, int x, int y, int width, int height) {
+  RgbImage part{width, height, {}};
+  for (int row = y; row < y + height; ++row) {
+    if (row < 0 || row >= image.Height || x < 0 || x + width > image.Width) return RgbImage{};
+    const auto start = image.Pixels.begin() + (static_cast<long>(row) * image.Width + x) * 3;
+    part.Pixels.insert(part.Pixels.end(), start, start + width * 3);
+  }
+  return part;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/png.h"
 #include "support/process.h"
 
 struct WestonServer {
@@ -16,7 +17,7 @@ struct WestonServer {
   std::string InputSocket;    // the input module's command socket; empty without it
 };
 
-// Starts `weston --backend=headless-backend.so --use-pixman --shell=desktop-shell.so` of
+// Starts `weston --backend=headless-backend.so --use-pixman --shell=desktop-shell.so --debug` of
 // the given output size, with the input module when withInput (a compositor without it
 // has no seat at all), and waits until its sockets are there. False if it did not start.
 bool StartWeston(WestonServer& server, bool withInput, int width = 1024, int height = 768);
@@ -51,6 +52,13 @@ bool PressWestonKeys(const WestonServer& server, const std::vector<int>& codes);
 
 // Moves the pointer to x,y of the desktop and clicks the left button there.
 bool ClickWestonAt(const WestonServer& server, int x, int y);
+
+// The whole desktop as RGB pixels, through weston-screenshooter (the compositor runs
+// with its debug protocols on for it).
+bool TakeWestonScreenshot(const WestonServer& server, RgbImage& image);
+
+// The part of an image inside the box.
+RgbImage CropImage(const RgbImage& image, int x, int y, int width, int height);
 
 // Linux key codes (linux/input-event-codes.h) for the tests.
 constexpr int WestonKeySpace = 57;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/dialogue_texts.h"
+#include "tests/support/png.h"
 #include "tests/support/process.h"
 #include "tests/support/weston.h"
 #include "tests/support/xvfb.h"
@@ -76,19 +77,108 @@ class ProgramOnWayland : public ::testing::Test {
     EXPECT_TRUE(result.Finished);
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_TRUE(Talvir.OutputText.ends_with(FunctionPrompt + "\n" + Farewell)) << Talvir.OutputText;
+    EXPECT_EQ(Talvir.ErrorText, "");
   }
 
   WestonServer Weston;
   Child Talvir;
 };
 
-TEST_F(ProgramOnWayland, ShowsTheWindowAndAKeyReturnsToThePromptAfterTheSweep) {
+// The picture in a window's box: at the bottom of the window's geometry, under the title
+// bar that the client draws above it.
+RgbImage PictureOf(const RgbImage& desktop, const WestonWindow& window, int scale) {
+  const int width = 640 * scale, height = 480 * scale;
+  return CropImage(desktop, window.X + (window.Width - width) / 2,
+                   window.Y + window.Height - height, width, height);
+}
+
+// Each pixel of the image as a scale x scale block.
+RgbImage Enlarge(const RgbImage& image, int scale) {
+  RgbImage large{image.Width * scale, image.Height * scale, {}};
+  for (int y = 0; y < large.Height; ++y)
+    for (int x = 0; x < large.Width; ++x) {
+      const auto pixel = image.Pixels.begin() + ((y / scale) * image.Width + x / scale) * 3;
+      large.Pixels.insert(large.Pixels.end(), pixel, pixel + 3);
+    }
+  return large;
+}
+
+// A desktop whose 80% hold the picture Scale times.
+struct WaylandDesktop {
+  const char* Name;
+  int Width;
+  int Height;
+  int Scale;
+};
+
+class ProgramOnWaylandDesktop : public ::testing::TestWithParam<WaylandDesktop> {
+ protected:
+  void TearDown() override {
+    KillChild(Talvir);
+    StopWeston(Weston);
+  }
+
+  // Screenshots until the window shows the whole golden plot at the scale.
+  std::string WaitForWholePlot(const WestonWindow& window, const RgbImage& expected) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(SweepTimeoutMs);
+    RgbImage picture;
+    while (std::chrono::steady_clock::now() < end) {
+      RgbImage desktop;
+      if (TakeWestonScreenshot(Weston, desktop)) {
+        picture = PictureOf(desktop, window, GetParam().Scale);
+        if (picture.Pixels == expected.Pixels) return {};
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    return CompareImages(expected, picture, TALVIR_ACTUAL_DIR,
+                         std::string("wayland_sin_x_zoom50_") + GetParam().Name);
+  }
+
+  WestonServer Weston;
+  Child Talvir;
+};
+
+// The window at its whole scale shows the golden plot sharp, pixel for pixel; a key in it
+// then returns to the prompt, the window hides, and the program ends as always.
+TEST_P(ProgramOnWaylandDesktop, ShowsTheWholePlotSharpAndAKeyReturnsToThePrompt) {
+  const WaylandDesktop desktop = GetParam();
+  RgbImage golden;
+  std::string error;
+  ASSERT_TRUE(ReadPng(std::string(TALVIR_GOLDEN_DIR) + "/sin_x_zoom50.png", golden, error)) << error;
+  ASSERT_TRUE(StartWeston(Weston, true, desktop.Width, desktop.Height));
+  ASSERT_TRUE(StartChild(Talvir, Program(EnvironmentForWeston(Weston))));
+  ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 1, PromptTimeoutMs)) << Talvir.OutputText;
+  ASSERT_TRUE(SendInput(Talvir, "sin(x)\n\n"));
+  WestonWindow window;
+  ASSERT_TRUE(WaitForWestonWindow(Weston, Title, true, window)) << Talvir.OutputText;
+  EXPECT_EQ(window.Width, 640 * desktop.Scale);
+  EXPECT_EQ(WaitForWholePlot(window, Enlarge(golden, desktop.Scale)), "");
+
+  ASSERT_TRUE(PressWestonKeys(Weston, {WestonKeySpace}));
+  ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 2, PromptTimeoutMs)) << Talvir.OutputText;
+  EXPECT_TRUE(WaitForWestonWindow(Weston, Title, false, window)) << "the window stays shown";
+  ASSERT_TRUE(SendInput(Talvir, "\n"));
+  CloseInput(Talvir);
+  const ChildResult result = FinishChild(Talvir, PromptTimeoutMs);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_TRUE(Talvir.OutputText.ends_with(FunctionPrompt + "\n" + Farewell)) << Talvir.OutputText;
+  EXPECT_EQ(Talvir.ErrorText, "");
+}
+
+constexpr WaylandDesktop Desktops[] = {
+    {"ScaleOne", 1024, 768, 1},
+    {"ScaleTwo", 1700, 1300, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramOnWaylandDesktop, ::testing::ValuesIn(Desktops),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Keys pressed during the sweep wait for the key wait.
+TEST_F(ProgramOnWayland, AKeyOfTheSweepReturnsToThePromptWhenItIsOver) {
   WestonWindow window;
   StartPlot(window);
-  EXPECT_EQ(window.Width % 640, 0) << window.Width;   // a whole scale of the mode
-  EXPECT_EQ(window.Height * 640, window.Width * 480) << window.Height;
   std::this_thread::sleep_for(std::chrono::seconds(1));
-  ASSERT_TRUE(PressWestonKeys(Weston, {WestonKeySpace}));   // waits for the key wait
+  ASSERT_TRUE(PressWestonKeys(Weston, {WestonKeySpace}));
   ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 2, SweepTimeoutMs)) << Talvir.OutputText;
   EXPECT_TRUE(WaitForWestonWindow(Weston, Title, false, window)) << "the window stays shown";
   Quit();
