@@ -290,9 +290,24 @@ std::vector<int> LineSources(int lines, int count) {
   return sources;
 }
 
+// Another client can make the window any size (without a window manager, up to X's
+// 32767 pixels a side), and SDL's surface would be as large. A window beyond the bound
+// is given a size within it; nothing is drawn until it has it (its resize redraws).
+bool WithinBound(SDL_Window* window) {
+  PictureSize size, pixels;
+  SDL_GetWindowSize(window, &size.Width, &size.Height);
+  SDL_GetWindowSizeInPixels(window, &pixels.Width, &pixels.Height);
+  const PictureSize bounded = BoundedWindowSize(size, pixels);
+  if (bounded == size) return true;
+  SDL_SetWindowSize(window, bounded.Width, bounded.Height);
+  SDL_GetWindowSizeInPixels(window, &pixels.Width, &pixels.Height);
+  return pixels.Width <= MaxWindowSide && pixels.Height <= MaxWindowSide;
+}
+
 // The window's surface with the layout of the kept frame on it; nullptr when there is
 // none. fresh: the layout was made anew, so the whole surface is to be drawn.
 SDL_Surface* CurrentSurface(bool& fresh) {
+  if (!WithinBound(State.Window)) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(State.Window);
   if (!UsableSurface(surface)) return nullptr;
   SurfaceLayout& l = Layout;
