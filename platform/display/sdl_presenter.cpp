@@ -7,6 +7,7 @@
 // display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
 
+#include "platform/display/wayland_probe.h"
 #include "platform/display/x11_guard.h"
 #include "platform/runtime.h"
 
@@ -126,19 +127,47 @@ bool WaylandReachable() {
   return (runtime && *runtime) || (display && display[0] == '/');
 }
 
-// The video drivers SDL may try when none was named, in SDL's own order: the ones that
-// can reach a display. False when there is none to try.
-bool ChooseDrivers() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return true;
-  std::string drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view name = SDL_GetVideoDriver(i);
-    if (IsStandIn(name) || (name == "wayland" && !WaylandReachable())) continue;
-    if (!drivers.empty()) drivers += ',';
-    drivers += name;
+// The video driver the user named in SDL_VIDEODRIVER; nullptr when none was (an empty
+// value names none).
+const char* NamedDriver() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named && *named ? named : nullptr;
+}
+
+// The drivers of a comma-separated list, in its order.
+std::vector<std::string> SplitDrivers(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    if (comma > 0) names.emplace_back(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  return names;
+}
+
+// The drivers SDL is to try: the ones named, or else SDL's own that can reach a display,
+// in SDL's order (X11 before Wayland). Wayland only where its compositor can take the
+// window: SDL's driver crashes on one without a seat.
+std::vector<std::string> CandidateDrivers() {
+  std::vector<std::string> names;
+  if (const char* named = NamedDriver()) {
+    names = SplitDrivers(named);
+  } else {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      if (!IsStandIn(SDL_GetVideoDriver(i))) names.emplace_back(SDL_GetVideoDriver(i));
+  }
+  std::erase_if(names, [](const std::string& name) {
+    return name == "wayland" && !(WaylandReachable() && WaylandCanTakeWindow());
+  });
+  return names;
+}
+
+// Tells SDL which drivers to try; false when there is none. The list overrides the
+// environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
+bool ChooseDrivers() {
+  std::string drivers;
+  for (const std::string& name : CandidateDrivers()) drivers += (drivers.empty() ? "" : ",") + name;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   return !drivers.empty();
 }
 
@@ -146,8 +175,7 @@ bool ChooseDrivers() {
 // Those count as a display only when asked for by name (ChooseDrivers leaves them out;
 // this holds whatever SDL ended up with).
 bool ReachedDisplay() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return true;
+  if (NamedDriver()) return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && !IsStandIn(driver);
 }
@@ -164,10 +192,14 @@ void ChooseFramebuffer() {
 // The display went away: nothing may reach it again, so the window is forgotten as if
 // it had never been, and the program ends as after any fault, farewell included.
 void DisplayLost() {
+  ForgetX11Connection();
   State = SdlState{};
   Layout = SurfaceLayout{};
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
 }
+
+bool OpenFirstWindow();
+void Close();
 
 bool Open() {
   if (State.SdlUp) return true;
@@ -185,7 +217,9 @@ bool Open() {
   IgnoreOtherEvents();
   GuardX11Connection(DisplayLost);
   State.SdlUp = true;
-  return true;
+  if (OpenFirstWindow()) return true;
+  Close();
+  return false;
 }
 
 // ---- The display connection ---------------------------------------------------------
@@ -210,7 +244,7 @@ int DisplayFd(SDL_Window* window) {
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
-      GuardWindow(info.info.x11.window);
+      GuardWindow(info.info.x11.display, info.info.x11.window);
       return ConnectionNumber(info.info.x11.display);
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
@@ -236,6 +270,15 @@ PictureSize WindowSizeFor(PictureSize shape) {
   return {shape.Width * scale, shape.Height * scale};
 }
 
+// A surface the picture can be drawn into: pixels of 2 to 4 bytes in a format of
+// colour channels (SDL converts into any of them), not palette indices.
+bool UsableSurface(const SDL_Surface* surface) {
+  if (!surface || !surface->format || surface->w <= 0 || surface->h <= 0) return false;
+  const SDL_PixelFormat& format = *surface->format;
+  return !SDL_ISPIXELFORMAT_INDEXED(format.format) && !SDL_ISPIXELFORMAT_FOURCC(format.format) &&
+         format.BytesPerPixel >= 2 && format.BytesPerPixel <= 4;
+}
+
 // ---- Drawing --------------------------------------------------------------------------
 
 // Which frame line each of count screen lines shows when lines frame lines fill them:
@@ -247,11 +290,26 @@ std::vector<int> LineSources(int lines, int count) {
   return sources;
 }
 
+// Another client can make the window any size (without a window manager, up to X's
+// 32767 pixels a side), and SDL's surface would be as large. A window beyond the bound
+// is given a size within it; nothing is drawn until it has it (its resize redraws).
+bool WithinBound(SDL_Window* window) {
+  PictureSize size, pixels;
+  SDL_GetWindowSize(window, &size.Width, &size.Height);
+  SDL_GetWindowSizeInPixels(window, &pixels.Width, &pixels.Height);
+  const PictureSize bounded = BoundedWindowSize(size, pixels);
+  if (bounded == size) return true;
+  SDL_SetWindowSize(window, bounded.Width, bounded.Height);
+  SDL_GetWindowSizeInPixels(window, &pixels.Width, &pixels.Height);
+  return pixels.Width <= MaxWindowSide && pixels.Height <= MaxWindowSide;
+}
+
 // The window's surface with the layout of the kept frame on it; nullptr when there is
 // none. fresh: the layout was made anew, so the whole surface is to be drawn.
 SDL_Surface* CurrentSurface(bool& fresh) {
+  if (!WithinBound(State.Window)) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(State.Window);
-  if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+  if (!UsableSurface(surface)) return nullptr;
   SurfaceLayout& l = Layout;
   fresh = surface != l.Surface || surface->w != l.SurfaceWidth || surface->h != l.SurfaceHeight ||
           State.FrameWidth != l.FrameWidth || State.FrameHeight != l.FrameHeight ||
@@ -411,6 +469,20 @@ bool CreateWindow(PictureSize shape) {
   return true;
 }
 
+// The window for the first mode, the highest of the VGA adapter that detection reports,
+// made hidden at once: a display whose window has no surface to draw into (no renderer,
+// no pixel format SDL can convert to) is no display for the program.
+bool OpenFirstWindow() {
+  constexpr int Width = 640, Height = 480;
+  const PictureSize shape = PictureShape(Width, Height, 4, 3);
+  if (!CreateWindow(shape) || !UsableSurface(SDL_GetWindowSurface(State.Window))) return false;
+  State.FrameWidth = Width;
+  State.FrameHeight = Height;
+  State.Shape = shape;
+  KeepBlackFrame(Width, Height);
+  return true;
+}
+
 // A window that another client destroyed is made anew, hidden, for the same mode.
 bool EnsureWindow() {
   if (!State.Window && State.SdlUp && State.FrameWidth > 0) CreateWindow(State.Shape);
@@ -476,8 +548,10 @@ void Hide() {
 }
 
 void Close() {
-  GuardWindow(0);
+  GuardWindow(nullptr, 0);
   if (State.Window) SDL_DestroyWindow(State.Window);
+  SettleX11Errors();
+  ForgetX11Connection();
   if (State.SdlUp) SDL_Quit();
   State = SdlState{};
   Layout = SurfaceLayout{};
@@ -609,8 +683,9 @@ bool Block(int inputFd, Duration time) {
 // a new window with the kept picture.
 bool WindowDestroyedFromOutside() {
   if (!State.Window || !TakeWindowDestroyed()) return false;
-  GuardWindow(0);
+  GuardWindow(nullptr, 0);
   SDL_DestroyWindow(State.Window);
+  SettleX11Errors();
   State.Window = nullptr;
   State.Visible = false;
   Layout = SurfaceLayout{};
