@@ -1,0 +1,166 @@
+// The kitty graphics protocol encoder: the picture rows in exact colours, deflated or
+// not, in base64 chunks of at most 4096 bytes; row updates edit the image's root frame.
+#include "platform/display/kitty.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/kitty_payload.h"
+
+const KittyPayload KittyChosenPayload = kpRgbZlib;
+
+namespace {
+
+constexpr size_t ChunkChars = 4096;            // the most base64 one command may carry
+constexpr size_t ChunkBytes = ChunkChars / 4 * 3;
+constexpr int DeflateLevel = 1;                // the pictures are long runs: fast is small
+constexpr long long MaxPictureSide = 1 << 15;
+
+constexpr char Base64Digits[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendBase64(std::string& out, const uint8_t* data, size_t size) {
+  size_t i = 0;
+  for (; i + 3 <= size; i += 3) {
+    const uint32_t v = uint32_t{data[i]} << 16 | uint32_t{data[i + 1]} << 8 | data[i + 2];
+    const char quad[4] = {Base64Digits[v >> 18], Base64Digits[v >> 12 & 63],
+                          Base64Digits[v >> 6 & 63], Base64Digits[v & 63]};
+    out.append(quad, 4);
+  }
+  if (i == size) return;
+  const uint32_t v = uint32_t{data[i]} << 16 | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0);
+  out += Base64Digits[v >> 18];
+  out += Base64Digits[v >> 12 & 63];
+  out += i + 1 < size ? Base64Digits[v >> 6 & 63] : '=';
+  out += '=';
+}
+
+// The payload in chunks: the first command carries `keys`, every later one `more` and
+// m=1 while more follows. Each command ends with m=0 or m=1.
+void AppendChunks(std::string& out, const std::string& keys, const char* more,
+                  const std::vector<uint8_t>& payload) {
+  size_t done = 0;
+  bool first = true;
+  do {
+    const size_t size = std::min(ChunkBytes, payload.size() - done);
+    out += "\x1b_G";
+    out += first ? keys : more;
+    out += done + size < payload.size() ? "m=1;" : "m=0;";
+    AppendBase64(out, payload.data() + done, size);
+    out += "\x1b\\";
+    done += size;
+    first = false;
+  } while (done < payload.size());
+}
+
+int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaZlib ? 4 : 3; }
+
+// One frame row as picture pixels, each frame pixel `scale` wide.
+void AppendPictureRow(std::vector<uint8_t>& out, const FrameView& frame, int frameRow, int scale,
+                      int bytesPerPixel) {
+  const uint8_t* pixels = frame.Pixels + static_cast<size_t>(frameRow) * frame.Width;
+  for (int x = 0; x < frame.Width; ++x) {
+    const uint32_t rgb = PixelColour(frame, pixels[x]);
+    const uint8_t pixel[4] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+                              static_cast<uint8_t>(rgb), 0xFF};
+    for (int i = 0; i < scale; ++i) out.insert(out.end(), pixel, pixel + bytesPerPixel);
+  }
+}
+
+// The picture rows [top, bottom), row after row; a picture row shows frame row / scale.
+std::vector<uint8_t> PictureRows(const FrameView& frame, int scale, int top, int bottom,
+                                 int bytesPerPixel) {
+  const size_t rowBytes = static_cast<size_t>(frame.Width) * scale * bytesPerPixel;
+  std::vector<uint8_t> rows;
+  rows.reserve(rowBytes * static_cast<size_t>(bottom - top));
+  for (int row = top; row < bottom; ++row) {
+    if (row != top && row % scale != 0) {
+      rows.insert(rows.end(), rows.end() - static_cast<std::ptrdiff_t>(rowBytes), rows.end());
+    } else {
+      AppendPictureRow(rows, frame, row / scale, scale, bytesPerPixel);
+    }
+  }
+  return rows;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(data.size());
+  std::vector<uint8_t> packed(size);
+  if (compress2(packed.data(), &size, data.data(), data.size(), DeflateLevel) != Z_OK) return {};
+  packed.resize(size);
+  return packed;
+}
+
+void AppendNumberKey(std::string& keys, const char* key, long long value) {
+  keys += key;
+  keys += '=';
+  keys += std::to_string(value);
+  keys += ',';
+}
+
+// The keys of the pixel data: format, compression, width and height.
+std::string PixelKeys(KittyPayload payload, int width, int height) {
+  std::string keys = BytesPerPixel(payload) == 4 ? "f=32," : "f=24,";
+  if (payload != kpRgb) keys += "o=z,";
+  AppendNumberKey(keys, "s", width);
+  AppendNumberKey(keys, "v", height);
+  return keys;
+}
+
+// The picture rows [top, bottom) packed as `payload` says.
+std::vector<uint8_t> Payload(const FrameView& frame, int scale, int top, int bottom,
+                             KittyPayload payload) {
+  std::vector<uint8_t> rows = PictureRows(frame, scale, top, bottom, BytesPerPixel(payload));
+  return payload == kpRgb ? rows : Deflate(rows);
+}
+
+bool Drawable(const FrameView& frame, int scale) {
+  return scale >= 1 && frame.Width > 0 && frame.Height > 0 && frame.Pixels &&
+         static_cast<long long>(frame.Width) * scale <= MaxPictureSide &&
+         static_cast<long long>(frame.Height) * scale <= MaxPictureSide;
+}
+
+}  // namespace
+
+void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                        KittyPayload payload) {
+  if (!Drawable(frame, scale)) return;
+  const int width = frame.Width * scale;
+  const int height = frame.Height * scale;
+  std::string keys = "a=T," + PixelKeys(payload, width, height);
+  AppendNumberKey(keys, "i", id);
+  keys += "C=1,q=2,";
+  AppendChunks(out, keys, "q=2,", Payload(frame, scale, 0, height, payload));
+}
+
+void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
+                       int bottom, KittyPayload payload) {
+  if (!Drawable(frame, scale)) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, frame.Height * scale);
+  if (top >= bottom) return;
+  std::string keys = "a=f,r=1,X=1,x=0,";
+  AppendNumberKey(keys, "y", top);
+  keys += PixelKeys(payload, frame.Width * scale, bottom - top);
+  AppendNumberKey(keys, "i", id);
+  keys += "q=2,";
+  AppendChunks(out, keys, "a=f,q=2,", Payload(frame, scale, top, bottom, payload));
+}
+
+void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint32_t id) {
+  AppendKittyFrameAs(out, frame, scale, id, KittyChosenPayload);
+}
+
+void AppendKittyRows(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
+                     int bottom) {
+  AppendKittyRowsAs(out, frame, scale, id, top, bottom, KittyChosenPayload);
+}
+
+void AppendKittyDelete(std::string& out, uint32_t id) {
+  out += "\x1b_Ga=d,d=I,i=";
+  out += std::to_string(id);
+  out += ",q=2\x1b\\";
+}
