@@ -26,6 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr int SweepTimeoutMs = 150000;    // the sweep itself takes 64 s
 constexpr int StepTimeoutMs = 15000;
+constexpr std::string_view FarewellKey = "per continuare";
 
 enum TerminalKind : int { tkXtermSixel, tkKitty };
 
@@ -194,6 +195,9 @@ TEST_P(ImageTerminal, ShowsTheWholePlotThenAKeyReturnsToThePromptAndCtrlCRestore
   EXPECT_EQ(After(log, "\x1b[?25h").find("\x1bP"), std::string::npos) << "no image at the prompt";
 
   ASSERT_TRUE(Type("ctrl+c"));
+  ASSERT_TRUE(WaitForLog("Runtime error 255", 1)) << "Ctrl-C did not end the program";
+  ASSERT_TRUE(WaitForLog(FarewellKey, 1));
+  ASSERT_TRUE(Type("space"));
   EXPECT_EQ(WaitForExit(), 255);
   EXPECT_EQ(ReadWhole(Dir / "before"), ReadWhole(Dir / "after"));
   const std::string tail = After(Log(), texts::FunctionPrompt);
