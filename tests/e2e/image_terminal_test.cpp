@@ -3,6 +3,7 @@
 // protocol). The session runs under script(1), which keeps everything the program
 // wrote in a file, so the dialogue can be read while the terminal shows it.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -216,6 +217,22 @@ TEST_P(ImageTerminal, AResizeDuringTheSweepRedrawsTheWholeScreen) {
   RgbImage shot;
   EXPECT_TRUE(WaitForWholePlot(shot))
       << CompareImages(Golden, shot, TALVIR_ACTUAL_DIR, "imageterm-resized");
+}
+
+TEST_P(ImageTerminal, SigtermDuringTheSweepLeavesTheTerminalAsItWas) {
+  StartPlot();
+  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
+  ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const pid_t program = FindDescendant(Terminal.Pid, "talvir");
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(WaitForExit(), 128 + SIGTERM);
+  EXPECT_EQ(ReadWhole(Dir / "before"), ReadWhole(Dir / "after"));
+  const std::string tail = After(Log(), "\x1b[?25l");
+  EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "the cursor is shown again";
+  EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos) << "back on the normal screen";
+  EXPECT_EQ(After(Log(), "\x1b[?1049l").find("\x1b_G"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ImageTerminal, testing::Values(tkXtermSixel, tkKitty),
