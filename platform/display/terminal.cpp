@@ -7,6 +7,7 @@
 #include "platform/display/terminal.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -269,6 +270,17 @@ void CatchUp() {
   if ((TakeResize() || resumed) && State.Visible) Redisplay();
 }
 
+// Blocks in ppoll with the signals the run time records unblocked only inside it, so
+// that one coming just before the wait still ends it. -1: interrupted or failed.
+int Block(pollfd (&watched)[2], const timespec* limit) {
+  sigset_t unblocked;
+  BlockRecordedSignals(&unblocked);
+  int ready = -1;
+  if (!SignalPending()) ready = ppoll(watched, 2, limit, &unblocked);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+  return ready;
+}
+
 WaitOutcome Wait(int timeoutMs, int inputFd) {
   const bool limited = timeoutMs >= 0;
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
@@ -276,12 +288,10 @@ WaitOutcome Wait(int timeoutMs, int inputFd) {
     CatchUp();
     pollfd watched[2] = {{inputFd, POLLIN, 0}, {ResizeFd(), POLLIN, 0}};
     const timespec left = TimeLeft(end);
-    const int ready = ppoll(watched, 2, limited ? &left : nullptr, nullptr);
+    const int ready = Block(watched, limited ? &left : nullptr);
+    if (SignalPending()) return woTimeout;       // the caller acts on it at once
     if (ready < 0 && errno != EINTR) return woTimeout;
-    if (ready < 0 || watched[1].revents != 0) {
-      if (SignalPending()) return woTimeout;     // the caller acts on it at once
-      continue;
-    }
+    if (ready < 0 || watched[1].revents != 0) continue;
     if (watched[0].revents != 0) return woInput;
     if (ready == 0) return woTimeout;
   }

@@ -56,7 +56,10 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
         << error;
     if (GetParam() == tkXtermSixel)
       for (uint8_t& value : Golden.Pixels) value = ThroughPercent(value);
-    WriteSession();
+    const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    Interactive = name.find("Suspend") != std::string::npos;
+    if (Interactive) WriteShellSession();
+    else WriteSession();
     ASSERT_TRUE(StartChild(Terminal, TerminalCommand()));
     Window = WaitForTerminalWindow();
     ASSERT_FALSE(Window.empty()) << "the terminal's window did not appear";
@@ -82,6 +85,17 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
     session.close();
     fs::permissions(Dir / "session.sh", fs::perms::owner_all);
   }
+
+  // An interactive shell with job control instead, whose lines the test types.
+  void WriteShellSession() {
+    std::ofstream session(Dir / "session.sh");
+    session << "#!/bin/sh\nexport TALVIR_HISTORY=0\nscript -q -f -c 'sh -i' "
+            << (Dir / "log").string() << "\nsleep 600\n";
+    session.close();
+    fs::permissions(Dir / "session.sh", fs::perms::owner_all);
+  }
+
+  bool TypeLine(const std::string& line) { return TypeText(line) && Type("Return"); }
 
   ChildOptions TerminalCommand() {
     std::vector<std::string> environment = EnvironmentFor(Server);
@@ -169,12 +183,16 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
     return std::atoi(ReadWhole(Dir / "code").c_str());
   }
 
+  bool Interactive = false;
   fs::path Dir;
   XServer Server;
   Child Terminal;
   std::string Window;
   RgbImage Golden;
 };
+
+// dash's own prompt.
+std::string ShellPrompt() { return geteuid() == 0 ? "# " : "$ "; }
 
 // Everything after the last occurrence of text in the log.
 std::string After(const std::string& log, std::string_view text) {
@@ -233,6 +251,38 @@ TEST_P(ImageTerminal, SigtermDuringTheSweepLeavesTheTerminalAsItWas) {
   EXPECT_NE(tail.find("\x1b[?25h"), std::string::npos) << "the cursor is shown again";
   EXPECT_NE(tail.find("\x1b[?1049l"), std::string::npos) << "back on the normal screen";
   EXPECT_EQ(After(Log(), "\x1b[?1049l").find("\x1b_G"), std::string::npos);
+}
+
+TEST_P(ImageTerminal, SuspendAndResumeDuringTheSweepRedrawTheWholePlot) {
+  ASSERT_TRUE(WaitForLog(ShellPrompt(), 1)) << Log();
+  ASSERT_TRUE(TypeLine("stty -g > " + (Dir / "before").string()));
+  ASSERT_TRUE(TypeLine("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " TALVIR_PROGRAM));
+  StartPlot();
+  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
+  ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(Type("ctrl+z"));
+  ASSERT_TRUE(WaitFor([&] { return After(Log(), Redisplay).find("\x1b[?1049l") != std::string::npos; },
+                      StepTimeoutMs))
+      << "the normal screen is not back while stopped";
+  const std::string stopped = After(Log(), Redisplay);
+  EXPECT_NE(stopped.find("\x1b[?25h"), std::string::npos) << "the cursor is shown while stopped";
+  ASSERT_TRUE(WaitForLog(ShellPrompt(), 2));
+  ASSERT_TRUE(TypeLine("fg"));
+  ASSERT_TRUE(WaitForLog(Redisplay, 2)) << "no redraw after the resume";
+  RgbImage shot;
+  ASSERT_TRUE(WaitForWholePlot(shot))
+      << CompareImages(Golden, shot, TALVIR_ACTUAL_DIR, "imageterm-resumed");
+  ASSERT_TRUE(Type("space"));
+  ASSERT_TRUE(WaitForLog(texts::FunctionPrompt, 2)) << "no prompt after the plot";
+  ASSERT_TRUE(Type("ctrl+c"));
+  ASSERT_TRUE(WaitForLog(FarewellKey, 1));
+  ASSERT_TRUE(Type("space"));
+  ASSERT_TRUE(WaitForLog(ShellPrompt(), 3));
+  ASSERT_TRUE(TypeLine("echo $? > " + (Dir / "code").string() + "; stty -g > " +
+                       (Dir / "after").string()));
+  EXPECT_EQ(WaitForExit(), 255);
+  EXPECT_EQ(ReadWhole(Dir / "before"), ReadWhole(Dir / "after"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, ImageTerminal, testing::Values(tkXtermSixel, tkKitty),
