@@ -325,3 +325,5 @@ const Presenter& TerminalPresenter(ImageProtocol protocol) {
     default: return AnyPresenter;
   }
 }
+
+void ForgetTerminalAnswers() { State.Probed = false; }
