@@ -2,7 +2,8 @@
 // whose other side is a fake terminal that answers the probe at once and counts the
 // bytes it receives. Figures: the probe, the first frame (encoded and written whole),
 // the bytes of a whole frame and of one sweep step, and the CPU of a sweep step (this
-// thread only; the fake terminal's reading is not counted). Printed on standard error.
+// thread only; the fake terminal's reading is not counted), at scales 1 to 3. Printed on
+// standard error.
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -38,7 +39,6 @@ double ThreadCpuSeconds() {
 // everything else.
 void FakeTerminal(int master) {
   std::string heard;
-  bool answered = false;
   while (!Stop) {
     pollfd watched{master, POLLIN, 0};
     if (poll(&watched, 1, 50) <= 0) continue;
@@ -46,12 +46,15 @@ void FakeTerminal(int master) {
     const ssize_t got = read(master, buffer, sizeof buffer);
     if (got <= 0) return;
     Received += got;
-    if (answered) continue;
     heard.append(buffer, static_cast<size_t>(got));
-    if (heard.find("\x1b[c") == std::string::npos) continue;
+    const size_t question = heard.find("\x1b[c");
+    if (question == std::string::npos) {
+      if (heard.size() > 2) heard.erase(0, heard.size() - 2);   // a question split in two
+      continue;
+    }
+    heard.erase(0, question + 3);
     const std::string reply = "\x1b_Gi=31;OK\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c";
     [[maybe_unused]] ssize_t written = write(master, reply.data(), reply.size());
-    answered = true;
   }
 }
 
@@ -78,8 +81,9 @@ long long Waited(long long before) {
   return Received - before;
 }
 
-void Measure(const char* name, ImageProtocol protocol) {
+void Measure(const char* name, ImageProtocol protocol, int scale) {
   using Clock = std::chrono::steady_clock;
+  ForgetTerminalAnswers();
   ActivePresenter = &TerminalPresenter(protocol);
   const auto probeStart = Clock::now();
   int16_t driver = Detect;
@@ -105,9 +109,9 @@ void Measure(const char* name, ImageProtocol protocol) {
   const double stepCpu = (ThreadCpuSeconds() - cpuStart) / Steps;
   const long long stepBytes = Waited(before) / Steps;
   std::fprintf(stderr,
-               "%-6s probe %.2f ms, first frame %.2f ms, %lld bytes a whole frame, "
+               "%-6s scale %d: probe %.2f ms, first frame %.2f ms, %lld bytes a whole frame, "
                "%lld bytes a sweep step, %.1f us CPU a step (%.3f%% of a core at 10 steps/s)\n",
-               name, probeMs, frameMs, frameBytes, stepBytes, stepCpu * 1e6, stepCpu * 10 * 100);
+               name, scale, probeMs, frameMs, frameBytes, stepBytes, stepCpu * 1e6, stepCpu * 10 * 100);
   CloseGraph();
 }
 
@@ -116,16 +120,23 @@ void Measure(const char* name, ImageProtocol protocol) {
 int main() {
   int master = -1;
   int slave = -1;
-  winsize size{40, 110, 660, 520};     // xterm's 110x40 cells of the fixed font
-  if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) return 1;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return 1;
   dup2(slave, STDIN_FILENO);
   dup2(slave, STDOUT_FILENO);
   std::thread terminal(FakeTerminal, master);
   InitConsole();
   RegisterBGIdriver(EGAVGA);
   SetInstalledAdapter(VGA);
-  Measure("kitty", ipKitty);
-  Measure("sixel", ipSixel);
+  for (int scale = 1; scale <= 3; ++scale) {
+    // Cells of 6x13 pixels, a text area a little larger than the picture at the scale.
+    const unsigned short columns = static_cast<unsigned short>((640 * scale + 20) / 6);
+    const unsigned short rows = static_cast<unsigned short>((480 * scale + 40) / 13);
+    winsize area{rows, columns, static_cast<unsigned short>(columns * 6),
+                 static_cast<unsigned short>(rows * 13)};
+    ioctl(master, TIOCSWINSZ, &area);
+    Measure("kitty", ipKitty, scale);
+    Measure("sixel", ipSixel, scale);
+  }
   RestoreConsole();
   Stop = true;
   terminal.join();
