@@ -35,6 +35,10 @@ bool KernelKnowsPixels() {
 
 }  // namespace
 
+bool TerminalMayBeAsked(const char* term) {
+  return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
+}
+
 bool InsideMultiplexer() {
   const char* term = std::getenv("TERM");
   return Set("TMUX") || Set("STY") || StartsWith(term, "screen") || StartsWith(term, "tmux");
@@ -64,6 +68,7 @@ TerminalAbilities AbilitiesFrom(const TerminalReplies& replies, bool multiplexer
 }
 
 TerminalAbilities ProbeTerminal() {
+  if (!TerminalMayBeAsked(std::getenv("TERM"))) return {};
   const bool multiplexer = InsideMultiplexer();
   TerminalReplies replies;
   ConsoleQueryTerminal(ProbeQuery(multiplexer, !KernelKnowsPixels()), ProbeDeadlineMs, replies);

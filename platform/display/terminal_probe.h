@@ -17,6 +17,10 @@ struct TerminalAbilities {
   int CellHeight = 0;
 };
 
+// Whether a terminal of this TERM may be asked at all: not when TERM is unset, empty
+// or "dumb" (a terminal without control sequences would print the question).
+bool TerminalMayBeAsked(const char* term);
+
 // Inside tmux or screen only the multiplexer's own answers count, and the kitty query
 // is never sent there (tmux shows it as the pane's title).
 bool InsideMultiplexer();

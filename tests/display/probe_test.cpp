@@ -173,6 +173,14 @@ TEST(ProbeQuestion, InsideAMultiplexerOnlyTheAttributesAreAsked) {
   EXPECT_TRUE(abilities.Sixel);
 }
 
+TEST(ProbeQuestion, ATerminalWithoutControlSequencesIsNeverAsked) {
+  EXPECT_FALSE(TerminalMayBeAsked(nullptr));
+  EXPECT_FALSE(TerminalMayBeAsked(""));
+  EXPECT_FALSE(TerminalMayBeAsked("dumb"));
+  EXPECT_TRUE(TerminalMayBeAsked("xterm"));
+  EXPECT_TRUE(TerminalMayBeAsked("xterm-kitty"));
+}
+
 struct ScanCase {
   const char* Input;
   const char* Left;      // the keys that stay

@@ -9,6 +9,8 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -37,6 +39,11 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
     std::string error;
     ASSERT_TRUE(LoadGoldenFrame(GoldenScreens[0], frame_, error)) << error;
     ForgetTerminalAnswers();
+    const char* term = std::getenv("TERM");
+    savedTerm_ = term ? term : "";
+    setenv("TERM", "xterm", 1);       // a terminal that may be asked, wherever the test runs
+    unsetenv("TMUX");
+    unsetenv("STY");
     OnPty([] { InitConsole(); });
   }
 
@@ -46,6 +53,8 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
     InitConsole();
     stop_ = true;
     reader_.join();
+    if (savedTerm_.empty()) unsetenv("TERM");
+    else setenv("TERM", savedTerm_.c_str(), 1);
     close(savedInput_);
     close(savedOutput_);
     close(master_);
@@ -128,7 +137,8 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
   std::thread reader_;
   std::mutex mutex_;
   std::string heard_;
-  bool stop_ = false;
+  std::string savedTerm_;
+  std::atomic<bool> stop_{false};
 };
 
 // The screen a terminal would show after the bytes, for either protocol. Sixel images
