@@ -104,7 +104,9 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
       std::lock_guard<std::mutex> lock(mutex_);
       heard_.append(buffer, static_cast<size_t>(got));
       if (answered || heard_.find("\x1b[c") == std::string::npos) continue;
-      const std::string_view reply = GetParam() == ipKitty ? KittyReply : SixelReply;
+      std::string reply(GetParam() == ipKitty ? KittyReply : SixelReply);
+      std::this_thread::sleep_for(std::chrono::milliseconds(replyDelayMs_));
+      reply += typedAfterReply_;
       [[maybe_unused]] ssize_t written = write(master_, reply.data(), reply.size());
       answered = true;
       heard_.clear();
@@ -138,6 +140,8 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
   std::mutex mutex_;
   std::string heard_;
   std::string savedTerm_;
+  int replyDelayMs_ = 0;              // before the terminal answers
+  std::string typedAfterReply_;       // keys the user types right after the reply
   std::atomic<bool> stop_{false};
 };
 
@@ -299,6 +303,21 @@ TEST_P(TerminalPresenterTest, NothingIsWrittenWhenStandardOutputIsNoTerminal) {
   close(ends[0]);
   EXPECT_FALSE(opened);
   EXPECT_EQ(TakeHeard(), "");
+}
+
+TEST_P(TerminalPresenterTest, AReplyAfterTheDeadlineNeverReachesThePrompt) {
+  replyDelayMs_ = 400;
+  typedAfterReply_ = "ab\r";
+  bool opened = true;
+  std::string line;
+  OnPty([&] {
+    opened = presenter().Open();
+    line = ConsoleReadLine(hsFunction);
+  });
+  EXPECT_FALSE(opened) << "no answer within the deadline: no image terminal";
+  EXPECT_EQ(line, "ab");
+  const std::string echoed = TakeHeard();
+  EXPECT_EQ(echoed.find("63;"), std::string::npos) << testing::PrintToString(echoed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Protocols, TerminalPresenterTest, testing::Values(ipKitty, ipSixel),
