@@ -102,11 +102,11 @@ void BM_KittyStep(benchmark::State& state) {
   Count(state, out.size());
 }
 
-// The payload argument: 0 raw f=24, 1 f=24 deflated, 2 f=32 deflated.
+// The payload argument: 0 raw f=24, 1 f=24 by zlib, 2 f=24 from the runs, 3 f=32 from the runs.
 void KittyArgs(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"scale", "payload"});
   for (int scale = 1; scale <= 3; ++scale)
-    for (int payload : {kpRgb, kpRgbZlib, kpRgbaZlib}) bench->Args({scale, payload});
+    for (int payload : {kpRgb, kpRgbZlib, kpRgbRuns, kpRgbaRuns}) bench->Args({scale, payload});
 }
 
 BENCHMARK(BM_SixelFrame)->ArgName("scale")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "platform/display/kitty_payload.h"
+#include "platform/display/picture_deflate.h"
 
-const KittyPayload KittyChosenPayload = kpRgbZlib;
+const KittyPayload KittyChosenPayload = kpRgbRuns;
 
 namespace {
 
 constexpr size_t ChunkChars = 4096;            // the most base64 one command may carry
 constexpr size_t ChunkBytes = ChunkChars / 4 * 3;
-constexpr int DeflateLevel = 1;                // the pictures are long runs: fast is small
+constexpr int DeflateLevel = 1;                // zlib's fastest: long runs pack well at any level
 constexpr long long MaxPictureSide = 1 << 15;
 
 constexpr char Base64Digits[] =
@@ -56,31 +57,27 @@ void AppendChunks(std::string& out, const std::string& keys, const char* more,
   } while (done < payload.size());
 }
 
-int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaZlib ? 4 : 3; }
-
-// One frame row as picture pixels, each frame pixel `scale` wide.
-void AppendPictureRow(std::vector<uint8_t>& out, const FrameView& frame, int frameRow, int scale,
-                      int bytesPerPixel) {
-  const uint8_t* pixels = frame.Pixels + static_cast<size_t>(frameRow) * frame.Width;
-  for (int x = 0; x < frame.Width; ++x) {
-    const uint32_t rgb = PixelColour(frame, pixels[x]);
-    const uint8_t pixel[4] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                              static_cast<uint8_t>(rgb), 0xFF};
-    for (int i = 0; i < scale; ++i) out.insert(out.end(), pixel, pixel + bytesPerPixel);
-  }
-}
+int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaRuns ? 4 : 3; }
 
 // The picture rows [top, bottom), row after row; a picture row shows frame row / scale.
-std::vector<uint8_t> PictureRows(const FrameView& frame, int scale, int top, int bottom,
-                                 int bytesPerPixel) {
-  const size_t rowBytes = static_cast<size_t>(frame.Width) * scale * bytesPerPixel;
-  std::vector<uint8_t> rows;
-  rows.reserve(rowBytes * static_cast<size_t>(bottom - top));
-  for (int row = top; row < bottom; ++row) {
+std::vector<uint8_t> PictureRows(const FrameView& frame, int scale, int top, int bottom) {
+  const size_t rowBytes = static_cast<size_t>(frame.Width) * scale * 3;
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(bottom - top));
+  uint8_t* at = rows.data();
+  for (int row = top; row < bottom; ++row, at += rowBytes) {
     if (row != top && row % scale != 0) {
-      rows.insert(rows.end(), rows.end() - static_cast<std::ptrdiff_t>(rowBytes), rows.end());
-    } else {
-      AppendPictureRow(rows, frame, row / scale, scale, bytesPerPixel);
+      std::memcpy(at, at - rowBytes, rowBytes);
+      continue;
+    }
+    const uint8_t* pixels = frame.Pixels + static_cast<size_t>(row / scale) * frame.Width;
+    uint8_t* out = at;
+    for (int x = 0; x < frame.Width; ++x) {
+      const uint32_t rgb = PixelColour(frame, pixels[x]);
+      for (int i = 0; i < scale; ++i, out += 3) {
+        out[0] = static_cast<uint8_t>(rgb >> 16);
+        out[1] = static_cast<uint8_t>(rgb >> 8);
+        out[2] = static_cast<uint8_t>(rgb);
+      }
     }
   }
   return rows;
@@ -113,8 +110,11 @@ std::string PixelKeys(KittyPayload payload, int width, int height) {
 // The picture rows [top, bottom) packed as `payload` says.
 std::vector<uint8_t> Payload(const FrameView& frame, int scale, int top, int bottom,
                              KittyPayload payload) {
-  std::vector<uint8_t> rows = PictureRows(frame, scale, top, bottom, BytesPerPixel(payload));
-  return payload == kpRgb ? rows : Deflate(rows);
+  switch (payload) {
+    case kpRgb: return PictureRows(frame, scale, top, bottom);
+    case kpRgbZlib: return Deflate(PictureRows(frame, scale, top, bottom));
+    default: return DeflatePictureRows(frame, scale, top, bottom, BytesPerPixel(payload));
+  }
 }
 
 bool Drawable(const FrameView& frame, int scale) {

@@ -15,13 +15,13 @@ struct KittyCase {
   KittyPayload Payload;
 };
 
-constexpr const char* PayloadNames[] = {"rgb", "rgb_zlib", "rgba_zlib"};
+constexpr const char* PayloadNames[] = {"rgb", "rgb_zlib", "rgb_runs", "rgba_runs"};
 
 std::vector<KittyCase> AllCases() {
   std::vector<KittyCase> cases;
   for (const GoldenScreen& screen : GoldenScreens)
     for (int scale = 1; scale <= 3; ++scale)
-      for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbaZlib})
+      for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbRuns, kpRgbaRuns})
         cases.push_back({screen, scale, payload});
   return cases;
 }
@@ -129,7 +129,7 @@ TEST(Kitty, LargeFramesComeInChunksOfAtMost4096Bytes) {
   frame.Width = 640;
   frame.Height = 480;
   frame.Pixels = noise.data();
-  for (KittyPayload payload : {kpRgb, kpRgbZlib}) {
+  for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbRuns}) {
     std::string commands;
     AppendKittyFrameAs(commands, frame, 1, 1, payload);
     KittyScreen screen;
