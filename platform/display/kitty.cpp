@@ -1,5 +1,5 @@
-// The kitty graphics protocol encoder: the picture rows in exact colours, deflated or
-// not, in base64 chunks of at most 4096 bytes; row updates edit the image's root frame.
+// The kitty graphics protocol encoder: the picture in exact colours, deflated or not, in
+// base64 chunks of at most 4096 bytes; row updates edit the image's root frame in place.
 #include "platform/display/kitty.h"
 
 #include <zlib.h>
@@ -59,19 +59,19 @@ void AppendChunks(std::string& out, const std::string& keys, const char* more,
 
 int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaRuns ? 4 : 3; }
 
-// The picture rows [top, bottom), row after row; a picture row shows frame row / scale.
-std::vector<uint8_t> PictureRows(const FrameView& frame, int scale, int top, int bottom) {
-  const size_t rowBytes = static_cast<size_t>(frame.Width) * scale * 3;
-  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(bottom - top));
+// The part's pixels, row after row; a picture row shows frame row / scale.
+std::vector<uint8_t> PicturePixels(const FrameView& frame, int scale, const PicturePart& part) {
+  const size_t rowBytes = static_cast<size_t>(part.Right - part.Left) * scale * 3;
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(part.Bottom - part.Top));
   uint8_t* at = rows.data();
-  for (int row = top; row < bottom; ++row, at += rowBytes) {
-    if (row != top && row % scale != 0) {
+  for (int row = part.Top; row < part.Bottom; ++row, at += rowBytes) {
+    if (row != part.Top && row % scale != 0) {
       std::memcpy(at, at - rowBytes, rowBytes);
       continue;
     }
     const uint8_t* pixels = frame.Pixels + static_cast<size_t>(row / scale) * frame.Width;
     uint8_t* out = at;
-    for (int x = 0; x < frame.Width; ++x) {
+    for (int x = part.Left; x < part.Right; ++x) {
       const uint32_t rgb = PixelColour(frame, pixels[x]);
       for (int i = 0; i < scale; ++i, out += 3) {
         out[0] = static_cast<uint8_t>(rgb >> 16);
@@ -107,14 +107,48 @@ std::string PixelKeys(KittyPayload payload, int width, int height) {
   return keys;
 }
 
-// The picture rows [top, bottom) packed as `payload` says.
-std::vector<uint8_t> Payload(const FrameView& frame, int scale, int top, int bottom,
+// The part packed as `payload` says.
+std::vector<uint8_t> Payload(const FrameView& frame, int scale, const PicturePart& part,
                              KittyPayload payload) {
   switch (payload) {
-    case kpRgb: return PictureRows(frame, scale, top, bottom);
-    case kpRgbZlib: return Deflate(PictureRows(frame, scale, top, bottom));
-    default: return DeflatePictureRows(frame, scale, top, bottom, BytesPerPixel(payload));
+    case kpRgb: return PicturePixels(frame, scale, part);
+    case kpRgbZlib: return Deflate(PicturePixels(frame, scale, part));
+    default: return DeflatePicture(frame, scale, part, BytesPerPixel(payload));
   }
+}
+
+// One edit of the root frame: the part's pixels replace what the image has there.
+void AppendEdit(std::string& out, int scale, uint32_t id,
+                const PicturePart& part, KittyPayload payload,
+                const std::vector<uint8_t>& data) {
+  std::string keys = "a=f,r=1,X=1,";
+  AppendNumberKey(keys, "x", static_cast<long long>(part.Left) * scale);
+  AppendNumberKey(keys, "y", part.Top);
+  keys += PixelKeys(payload, (part.Right - part.Left) * scale, part.Bottom - part.Top);
+  AppendNumberKey(keys, "i", id);
+  keys += "q=2,";
+  AppendChunks(out, keys, "a=f,q=2,", data);
+}
+
+// kitty (0.26) drops a frame edit that comes in several chunks, so a part whose data
+// does not fit one is edited as two halves, of its rows or, for one row, its columns.
+void AppendEdits(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                 const PicturePart& part, KittyPayload payload) {
+  const std::vector<uint8_t> data = Payload(frame, scale, part, payload);
+  const bool rows = part.Bottom - part.Top > 1;
+  if (data.size() <= ChunkBytes || (!rows && part.Right - part.Left == 1)) {
+    AppendEdit(out, scale, id, part, payload, data);
+    return;
+  }
+  PicturePart first = part;
+  PicturePart second = part;
+  if (rows) {
+    first.Bottom = second.Top = part.Top + (part.Bottom - part.Top) / 2;
+  } else {
+    first.Right = second.Left = part.Left + (part.Right - part.Left) / 2;
+  }
+  AppendEdits(out, frame, scale, id, first, payload);
+  AppendEdits(out, frame, scale, id, second, payload);
 }
 
 bool Drawable(const FrameView& frame, int scale) {
@@ -133,7 +167,7 @@ void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uin
   std::string keys = "a=T," + PixelKeys(payload, width, height);
   AppendNumberKey(keys, "i", id);
   keys += "C=1,q=2,";
-  AppendChunks(out, keys, "q=2,", Payload(frame, scale, 0, height, payload));
+  AppendChunks(out, keys, "q=2,", Payload(frame, scale, {0, height, 0, frame.Width}, payload));
 }
 
 void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
@@ -142,12 +176,7 @@ void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint
   top = std::max(top, 0);
   bottom = std::min(bottom, frame.Height * scale);
   if (top >= bottom) return;
-  std::string keys = "a=f,r=1,X=1,x=0,";
-  AppendNumberKey(keys, "y", top);
-  keys += PixelKeys(payload, frame.Width * scale, bottom - top);
-  AppendNumberKey(keys, "i", id);
-  keys += "q=2,";
-  AppendChunks(out, keys, "a=f,q=2,", Payload(frame, scale, top, bottom, payload));
+  AppendEdits(out, frame, scale, id, {top, bottom, 0, frame.Width}, payload);
 }
 
 void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint32_t id) {

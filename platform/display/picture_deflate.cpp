@@ -170,19 +170,19 @@ Picture MakePicture(const FrameView& frame, int scale, int bytesPerPixel) {
   return picture;
 }
 
-// The runs of a frame row, each marked whether the row above is the same there; and the
-// span of the picture row the frame row makes.
-Span RowRuns(const Picture& picture, int frameRow, std::vector<Run>& runs) {
+// The runs of a frame row's columns [left, right), each marked whether the row above is
+// the same there; and the span of the picture row they make.
+Span RowRuns(const Picture& picture, int frameRow, int left, int right, std::vector<Run>& runs) {
   const int width = picture.Frame.Width;
   const uint8_t* row = picture.Frame.Pixels + static_cast<size_t>(frameRow) * width;
   const uint8_t* above = frameRow > 0 ? row - width : nullptr;
   runs.clear();
   Span span;
-  for (int x = 0; x < width;) {
+  for (int x = left; x < right;) {
     const uint8_t colour = picture.ColourOf[row[x]];
     bool same = above != nullptr;
     int end = x;
-    for (; end < width && picture.ColourOf[row[end]] == colour; ++end)
+    for (; end < right && picture.ColourOf[row[end]] == colour; ++end)
       same = same && picture.ColourOf[above[end]] == colour;
     runs.push_back({x, end, colour, same});
     span = Joined(span, RunSpan(picture.Pixels[colour].data(), picture.BytesPerPixel,
@@ -240,11 +240,12 @@ void PutBigEndian(std::vector<uint8_t>& out, uint32_t value) {
 
 }  // namespace
 
-std::vector<uint8_t> DeflatePictureRows(const FrameView& frame, int scale, int top, int bottom,
-                                        int bytesPerPixel) {
+std::vector<uint8_t> DeflatePicture(const FrameView& frame, int scale, const PicturePart& part,
+                                    int bytesPerPixel) {
   std::vector<uint8_t> out = {0x78, 0x01};   // deflate, 32K window, no dictionary
   const Picture picture = MakePicture(frame, scale, bytesPerPixel);
-  const long long rowBytes = static_cast<long long>(frame.Width) * scale * bytesPerPixel;
+  const long long rowBytes =
+      static_cast<long long>(part.Right - part.Left) * scale * bytesPerPixel;
   const bool rowCopies = rowBytes <= MaxDistance;
   Encoder encoder{picture, BitWriter{out}, DistanceCode(bytesPerPixel),
                   DistanceCode(rowCopies ? static_cast<int>(rowBytes) : 1)};
@@ -252,10 +253,10 @@ std::vector<uint8_t> DeflatePictureRows(const FrameView& frame, int scale, int t
   Adler adler;
   std::vector<Run> runs;
   Span rowSpan;
-  for (int row = top; row < bottom; ++row) {
-    const bool repeat = row != top && row % scale != 0;   // the same frame row as above
-    if (!repeat) rowSpan = RowRuns(picture, row / scale, runs);
-    encoder.PutRow(runs, rowCopies && row != top, repeat);
+  for (int row = part.Top; row < part.Bottom; ++row) {
+    const bool repeat = row != part.Top && row % scale != 0;   // the same frame row as above
+    if (!repeat) rowSpan = RowRuns(picture, row / scale, part.Left, part.Right, runs);
+    encoder.PutRow(runs, rowCopies && row != part.Top, repeat);
     adler.Add(rowSpan);
   }
   encoder.Out.Put(FixedCode(256));

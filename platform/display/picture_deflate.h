@@ -8,8 +8,17 @@
 
 #include "platform/display.h"
 
-// The zlib stream (one deflate block with the fixed codes) of the picture rows
-// [top, bottom) of the frame shown at `scale`, each pixel as red, green, blue and, with
-// bytesPerPixel 4, an opaque alpha. The rows must lie inside the picture.
-std::vector<uint8_t> DeflatePictureRows(const FrameView& frame, int scale, int top, int bottom,
-                                        int bytesPerPixel);
+// A part of the frame shown at a scale: the picture rows [Top, Bottom) of the frame
+// columns [Left, Right), each of those `scale` picture columns wide.
+struct PicturePart {
+  int Top = 0;
+  int Bottom = 0;
+  int Left = 0;
+  int Right = 0;
+};
+
+// The zlib stream (one deflate block with the fixed codes) of the part of the frame
+// shown at `scale`, each pixel as red, green, blue and, with bytesPerPixel 4, an opaque
+// alpha. The part must lie inside the picture.
+std::vector<uint8_t> DeflatePicture(const FrameView& frame, int scale, const PicturePart& part,
+                                    int bytesPerPixel);

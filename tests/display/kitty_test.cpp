@@ -121,10 +121,15 @@ TEST(Kitty, RowEditNamesTheRootFrameAndTheRows) {
   EXPECT_EQ(commands.size(), keys.size() + 64 + 2);   // 16 pixels, 48 bytes
 }
 
-TEST(Kitty, LargeFramesComeInChunksOfAtMost4096Bytes) {
-  std::vector<uint8_t> noise(640 * 480);
+std::vector<uint8_t> Noise(size_t count) {
+  std::vector<uint8_t> noise(count);
   uint32_t state = 1;
   for (uint8_t& value : noise) value = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+  return noise;
+}
+
+TEST(Kitty, LargeFramesComeInChunksOfAtMost4096Bytes) {
+  const std::vector<uint8_t> noise = Noise(640 * 480);
   FrameView frame;
   frame.Width = 640;
   frame.Height = 480;
@@ -138,6 +143,30 @@ TEST(Kitty, LargeFramesComeInChunksOfAtMost4096Bytes) {
     EXPECT_GT(screen.Commands, 1);
     EXPECT_EQ(screen.LargestChunk, 4096u);
     EXPECT_EQ(CompareImages(FrameToRgb(frame), screen.Images[1], ActualDir(), "noise"), "");
+  }
+}
+
+// Large edits are split into edits of one chunk each, by rows and, for a row too large,
+// by columns: noise at scale 3 has rows of over 4096 bytes in every format.
+TEST(Kitty, LargeRowUpdatesAreEditsOfOneChunkEach) {
+  const std::vector<uint8_t> before(200 * 60, 1);
+  const std::vector<uint8_t> after = Noise(200 * 60);
+  FrameView frame;
+  frame.Width = 200;
+  frame.Height = 60;
+  for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbRuns, kpRgbaRuns}) {
+    SCOPED_TRACE(PayloadNames[payload]);
+    std::string commands;
+    frame.Pixels = before.data();
+    AppendKittyFrameAs(commands, frame, 3, 1, payload);
+    frame.Pixels = after.data();
+    AppendKittyRowsAs(commands, frame, 3, 1, 5, 170, payload);
+    KittyScreen screen;
+    std::string error;
+    ASSERT_TRUE(ApplyKitty(screen, commands, error)) << error;
+    RgbImage expected = ScaledPicture(OwnedFrame{200, 60, false, before}.View(), 3, 0, 180);
+    Paste(expected, ScaledPicture(frame, 3, 5, 170), 5, {});
+    EXPECT_EQ(CompareImages(expected, screen.Images[1], ActualDir(), "large_update"), "");
   }
 }
 

@@ -1,6 +1,6 @@
 // The picture deflater against zlib's inflater: frames of every shape of run (noise,
 // one colour, stripes, rows too wide to copy from the row above), at scales 1 to 3,
-// three and four bytes a pixel, whole and in row ranges.
+// three and four bytes a pixel, whole and in parts.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -39,13 +39,17 @@ OwnedFrame Make(const DeflateCase& c, bool twoColour) {
   return frame;
 }
 
-// The picture's bytes as the terminal gets them, from ScaledPicture.
-std::vector<uint8_t> Expected(const FrameView& frame, int scale, int top, int bottom, int bpp) {
-  const RgbImage rgb = ScaledPicture(frame, scale, top, bottom);
+// The part's bytes as the terminal gets them, from ScaledPicture.
+std::vector<uint8_t> Expected(const FrameView& frame, int scale, const PicturePart& part,
+                              int bpp) {
+  const RgbImage rgb = ScaledPicture(frame, scale, part.Top, part.Bottom);
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i < rgb.Pixels.size(); i += 3) {
-    bytes.insert(bytes.end(), &rgb.Pixels[i], &rgb.Pixels[i] + 3);
-    if (bpp == 4) bytes.push_back(0xFF);
+  for (int y = 0; y < rgb.Height; ++y) {
+    for (int x = part.Left * scale; x < part.Right * scale; ++x) {
+      const uint8_t* pixel = &rgb.Pixels[(static_cast<size_t>(y) * rgb.Width + x) * 3];
+      bytes.insert(bytes.end(), pixel, pixel + 3);
+      if (bpp == 4) bytes.push_back(0xFF);
+    }
   }
   return bytes;
 }
@@ -66,15 +70,20 @@ TEST_P(PictureDeflate, InflatesToThePictureRows) {
     for (int scale = 1; scale <= 3; ++scale) {
       for (int bpp : {3, 4}) {
         const int height = frame.Height * scale;
-        for (auto [top, bottom] : {std::pair{0, height}, std::pair{height / 3, height},
-                                   std::pair{height - 1, height}, std::pair{1, height / 2 + 1}}) {
-          if (top >= bottom) continue;
+        const int width = frame.Width;
+        const PicturePart parts[] = {{0, height, 0, width},
+                                     {height / 3, height, 0, width},
+                                     {height - 1, height, width / 2, width},
+                                     {1, height / 2 + 1, width / 3, width / 3 + 1},
+                                     {height / 4, height * 3 / 4, width / 5, width * 4 / 5}};
+        for (const PicturePart& part : parts) {
+          if (part.Top >= part.Bottom || part.Left >= part.Right) continue;
           SCOPED_TRACE("scale " + std::to_string(scale) + " bpp " + std::to_string(bpp) +
-                       " rows " + std::to_string(top) + "-" + std::to_string(bottom) +
-                       (twoColour ? " two-colour" : ""));
-          const std::vector<uint8_t> expected = Expected(frame.View(), scale, top, bottom, bpp);
-          const std::vector<uint8_t> packed =
-              DeflatePictureRows(frame.View(), scale, top, bottom, bpp);
+                       " rows " + std::to_string(part.Top) + "-" + std::to_string(part.Bottom) +
+                       " columns " + std::to_string(part.Left) + "-" +
+                       std::to_string(part.Right) + (twoColour ? " two-colour" : ""));
+          const std::vector<uint8_t> expected = Expected(frame.View(), scale, part, bpp);
+          const std::vector<uint8_t> packed = DeflatePicture(frame.View(), scale, part, bpp);
           EXPECT_TRUE(Inflated(packed, expected.size()) == expected);
         }
       }
