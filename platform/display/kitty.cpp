@@ -1,5 +1,5 @@
-// The kitty graphics protocol encoder: the picture rows in exact colours, deflated or
-// not, in base64 chunks of at most 4096 bytes; row updates edit the image's root frame.
+// The kitty graphics protocol encoder: the picture in exact colours, deflated or not, in
+// base64 chunks of at most 4096 bytes; row updates edit the image's root frame in place.
 #include "platform/display/kitty.h"
 
 #include <zlib.h>
@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "platform/display/kitty_payload.h"
+#include "platform/display/picture_deflate.h"
 
-const KittyPayload KittyChosenPayload = kpRgbZlib;
+const KittyPayload KittyChosenPayload = kpRgbRuns;
 
 namespace {
 
 constexpr size_t ChunkChars = 4096;            // the most base64 one command may carry
 constexpr size_t ChunkBytes = ChunkChars / 4 * 3;
-constexpr int DeflateLevel = 1;                // the pictures are long runs: fast is small
+constexpr int DeflateLevel = 1;                // zlib's fastest: long runs pack well at any level
 constexpr long long MaxPictureSide = 1 << 15;
 
 constexpr char Base64Digits[] =
@@ -56,31 +57,27 @@ void AppendChunks(std::string& out, const std::string& keys, const char* more,
   } while (done < payload.size());
 }
 
-int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaZlib ? 4 : 3; }
+int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaRuns ? 4 : 3; }
 
-// One frame row as picture pixels, each frame pixel `scale` wide.
-void AppendPictureRow(std::vector<uint8_t>& out, const FrameView& frame, int frameRow, int scale,
-                      int bytesPerPixel) {
-  const uint8_t* pixels = frame.Pixels + static_cast<size_t>(frameRow) * frame.Width;
-  for (int x = 0; x < frame.Width; ++x) {
-    const uint32_t rgb = PixelColour(frame, pixels[x]);
-    const uint8_t pixel[4] = {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
-                              static_cast<uint8_t>(rgb), 0xFF};
-    for (int i = 0; i < scale; ++i) out.insert(out.end(), pixel, pixel + bytesPerPixel);
-  }
-}
-
-// The picture rows [top, bottom), row after row; a picture row shows frame row / scale.
-std::vector<uint8_t> PictureRows(const FrameView& frame, int scale, int top, int bottom,
-                                 int bytesPerPixel) {
-  const size_t rowBytes = static_cast<size_t>(frame.Width) * scale * bytesPerPixel;
-  std::vector<uint8_t> rows;
-  rows.reserve(rowBytes * static_cast<size_t>(bottom - top));
-  for (int row = top; row < bottom; ++row) {
-    if (row != top && row % scale != 0) {
-      rows.insert(rows.end(), rows.end() - static_cast<std::ptrdiff_t>(rowBytes), rows.end());
-    } else {
-      AppendPictureRow(rows, frame, row / scale, scale, bytesPerPixel);
+// The part's pixels, row after row; a picture row shows frame row / scale.
+std::vector<uint8_t> PicturePixels(const FrameView& frame, int scale, const PicturePart& part) {
+  const size_t rowBytes = static_cast<size_t>(part.Right - part.Left) * scale * 3;
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(part.Bottom - part.Top));
+  uint8_t* at = rows.data();
+  for (int row = part.Top; row < part.Bottom; ++row, at += rowBytes) {
+    if (row != part.Top && row % scale != 0) {
+      std::memcpy(at, at - rowBytes, rowBytes);
+      continue;
+    }
+    const uint8_t* pixels = frame.Pixels + static_cast<size_t>(row / scale) * frame.Width;
+    uint8_t* out = at;
+    for (int x = part.Left; x < part.Right; ++x) {
+      const uint32_t rgb = PixelColour(frame, pixels[x]);
+      for (int i = 0; i < scale; ++i, out += 3) {
+        out[0] = static_cast<uint8_t>(rgb >> 16);
+        out[1] = static_cast<uint8_t>(rgb >> 8);
+        out[2] = static_cast<uint8_t>(rgb);
+      }
     }
   }
   return rows;
@@ -110,11 +107,48 @@ std::string PixelKeys(KittyPayload payload, int width, int height) {
   return keys;
 }
 
-// The picture rows [top, bottom) packed as `payload` says.
-std::vector<uint8_t> Payload(const FrameView& frame, int scale, int top, int bottom,
+// The part packed as `payload` says.
+std::vector<uint8_t> Payload(const FrameView& frame, int scale, const PicturePart& part,
                              KittyPayload payload) {
-  std::vector<uint8_t> rows = PictureRows(frame, scale, top, bottom, BytesPerPixel(payload));
-  return payload == kpRgb ? rows : Deflate(rows);
+  switch (payload) {
+    case kpRgb: return PicturePixels(frame, scale, part);
+    case kpRgbZlib: return Deflate(PicturePixels(frame, scale, part));
+    default: return DeflatePicture(frame, scale, part, BytesPerPixel(payload));
+  }
+}
+
+// One edit of the root frame: the part's pixels replace what the image has there.
+void AppendEdit(std::string& out, int scale, uint32_t id,
+                const PicturePart& part, KittyPayload payload,
+                const std::vector<uint8_t>& data) {
+  std::string keys = "a=f,r=1,X=1,";
+  AppendNumberKey(keys, "x", static_cast<long long>(part.Left) * scale);
+  AppendNumberKey(keys, "y", part.Top);
+  keys += PixelKeys(payload, (part.Right - part.Left) * scale, part.Bottom - part.Top);
+  AppendNumberKey(keys, "i", id);
+  keys += "q=2,";
+  AppendChunks(out, keys, "a=f,q=2,", data);
+}
+
+// kitty (0.26) drops a frame edit that comes in several chunks, so a part whose data
+// does not fit one is edited as two halves, of its rows or, for one row, its columns.
+void AppendEdits(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                 const PicturePart& part, KittyPayload payload) {
+  const std::vector<uint8_t> data = Payload(frame, scale, part, payload);
+  const bool rows = part.Bottom - part.Top > 1;
+  if (data.size() <= ChunkBytes || (!rows && part.Right - part.Left == 1)) {
+    AppendEdit(out, scale, id, part, payload, data);
+    return;
+  }
+  PicturePart first = part;
+  PicturePart second = part;
+  if (rows) {
+    first.Bottom = second.Top = part.Top + (part.Bottom - part.Top) / 2;
+  } else {
+    first.Right = second.Left = part.Left + (part.Right - part.Left) / 2;
+  }
+  AppendEdits(out, frame, scale, id, first, payload);
+  AppendEdits(out, frame, scale, id, second, payload);
 }
 
 bool Drawable(const FrameView& frame, int scale) {
@@ -133,7 +167,7 @@ void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uin
   std::string keys = "a=T," + PixelKeys(payload, width, height);
   AppendNumberKey(keys, "i", id);
   keys += "C=1,q=2,";
-  AppendChunks(out, keys, "q=2,", Payload(frame, scale, 0, height, payload));
+  AppendChunks(out, keys, "q=2,", Payload(frame, scale, {0, height, 0, frame.Width}, payload));
 }
 
 void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
@@ -142,12 +176,7 @@ void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint
   top = std::max(top, 0);
   bottom = std::min(bottom, frame.Height * scale);
   if (top >= bottom) return;
-  std::string keys = "a=f,r=1,X=1,x=0,";
-  AppendNumberKey(keys, "y", top);
-  keys += PixelKeys(payload, frame.Width * scale, bottom - top);
-  AppendNumberKey(keys, "i", id);
-  keys += "q=2,";
-  AppendChunks(out, keys, "a=f,q=2,", Payload(frame, scale, top, bottom, payload));
+  AppendEdits(out, frame, scale, id, {top, bottom, 0, frame.Width}, payload);
 }
 
 void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint32_t id) {

@@ -9,8 +9,9 @@
 
 enum KittyPayload : int {
   kpRgb,         // f=24, three bytes a pixel as they are
-  kpRgbZlib,     // f=24 deflated (o=z)
-  kpRgbaZlib,    // f=32 deflated (o=z)
+  kpRgbZlib,     // f=24 deflated (o=z) by zlib
+  kpRgbRuns,     // f=24 deflated (o=z) from the frame's runs
+  kpRgbaRuns,    // f=32 deflated (o=z) from the frame's runs
 };
 
 // The format the public encoders use.

@@ -24,9 +24,12 @@ void AppendNumber(std::string& out, int value) {
 // A colour channel (0-255) as the percentage sixel colours are given in.
 int Percent(uint32_t channel) { return static_cast<int>((channel * 100 + 127) / 255); }
 
-// The colour register a pixel value is painted with: the value's own colour.
-int RegisterOf(const FrameView& frame, uint8_t value) {
-  return frame.TwoColour ? (value != 0) : (value & 15);
+// The colour register each pixel value is painted with: the value's own colour.
+std::array<uint8_t, 256> RegisterTable(const FrameView& frame) {
+  std::array<uint8_t, 256> table{};
+  for (int value = 0; value < 256; ++value)
+    table[value] = static_cast<uint8_t>(frame.TwoColour ? value != 0 : value & 15);
+  return table;
 }
 
 // DCS with transparent unpainted pixels, square pixels, the size, and the palette.
@@ -71,29 +74,38 @@ void AppendPass(std::string& out, const uint8_t* bits, int width, int scale) {
   }
 }
 
-// Sets, for every frame column, the bit `bit` of the column's colour register in
-// `masks` (Registers rows of frame.Width); returns the registers seen.
-unsigned MarkRow(const FrameView& frame, int frameRow, unsigned bit, uint8_t* masks) {
-  const uint8_t* pixels = frame.Pixels + static_cast<size_t>(frameRow) * frame.Width;
+struct BandBits {
+  const FrameView& Frame;
+  std::array<uint8_t, 256> RegisterOf;
+  std::vector<uint8_t> Masks;   // per register, the bits of every frame column
+};
+
+// Sets, for every frame column, the bits `bits` of the column's colour register;
+// returns the registers seen.
+unsigned MarkRow(BandBits& band, int frameRow, uint8_t bits) {
+  const int width = band.Frame.Width;
+  const uint8_t* pixels = band.Frame.Pixels + static_cast<size_t>(frameRow) * width;
+  const uint8_t* registerOf = band.RegisterOf.data();
+  uint8_t* masks = band.Masks.data();
   unsigned seen = 0;
-  for (int x = 0; x < frame.Width; ++x) {
-    const int reg = RegisterOf(frame, pixels[x]);
-    masks[reg * frame.Width + x] |= static_cast<uint8_t>(bit);
+  for (int x = 0; x < width; ++x) {
+    const unsigned reg = registerOf[pixels[x]];
+    masks[reg * width + x] |= bits;
     seen |= 1u << reg;
   }
   return seen;
 }
 
 // The band of picture rows [top, end): the bits of each colour, then one pass each.
-void AppendBand(std::string& out, const FrameView& frame, int scale, int top, int end,
-                std::vector<uint8_t>& masks) {
+void AppendBand(std::string& out, BandBits& band, int scale, int top, int end) {
   unsigned seen = 0;
   for (int row = top; row < end;) {
     const int frameRow = row / scale;
     unsigned bits = 0;   // the band's rows that show this frame row
     for (; row < end && row / scale == frameRow; ++row) bits |= 1u << (row - top);
-    seen |= MarkRow(frame, frameRow, bits, masks.data());
+    seen |= MarkRow(band, frameRow, static_cast<uint8_t>(bits));
   }
+  const int width = band.Frame.Width;
   bool first = true;
   for (int reg = 0; reg < Registers; ++reg) {
     if (!(seen & 1u << reg)) continue;
@@ -101,9 +113,9 @@ void AppendBand(std::string& out, const FrameView& frame, int scale, int top, in
     first = false;
     out += '#';
     AppendNumber(out, reg);
-    uint8_t* bits = masks.data() + static_cast<size_t>(reg) * frame.Width;
-    AppendPass(out, bits, frame.Width, scale);
-    std::fill(bits, bits + frame.Width, 0);
+    uint8_t* bits = band.Masks.data() + static_cast<size_t>(reg) * width;
+    AppendPass(out, bits, width, scale);
+    std::fill(bits, bits + width, 0);
   }
 }
 
@@ -117,12 +129,13 @@ void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, i
   bottom = std::min(bottom, frame.Height * scale);
   if (top >= bottom) return;
   const int width = frame.Width * scale;
-  std::vector<uint8_t> masks(static_cast<size_t>(Registers) * frame.Width);
+  BandBits band{frame, RegisterTable(frame),
+                std::vector<uint8_t>(static_cast<size_t>(Registers) * frame.Width)};
   out.reserve(out.size() + static_cast<size_t>(width) * 2);
   AppendIntroducer(out, frame, width, bottom - top);
-  for (int band = top; band < bottom; band += BandRows) {
-    if (band != top) out += '-';
-    AppendBand(out, frame, scale, band, std::min(band + BandRows, bottom), masks);
+  for (int row = top; row < bottom; row += BandRows) {
+    if (row != top) out += '-';
+    AppendBand(out, band, scale, row, std::min(row + BandRows, bottom));
   }
   out += "\x1b\\";
 }

@@ -181,6 +181,8 @@ bool ApplyKitty(KittyScreen& screen, const std::string& text, std::string& error
     if (command.Payload.size() % 4 != 0) return Fail(error, "a chunk not whole base64 quads");
     if (loading && !Continuation(first, command.Control)) return Fail(error, "a bad continuation");
     if (!loading) first = command.Control;
+    if (Has(first, "a", "f") && Number(command.Control, "m", 0) == 1)
+      return Fail(error, "a frame edit in several chunks (kitty 0.26 drops it)");
     payload += command.Payload;
     loading = Number(command.Control, "m", 0) == 1;
     if (loading) continue;

@@ -1,6 +1,7 @@
 // A strict kitty graphics decoder for the tests: it keeps the images a terminal would
 // keep and applies transmissions, root-frame edits and deletions to them, refusing
-// chunks over 4096 bytes, malformed base64, a wrong data size or anything but commands.
+// chunks over 4096 bytes, frame edits in more than one chunk (kitty 0.26 drops them),
+// malformed base64, a wrong data size or anything but commands.
 #pragma once
 
 #include <cstdint>

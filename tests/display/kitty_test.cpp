@@ -15,13 +15,13 @@ struct KittyCase {
   KittyPayload Payload;
 };
 
-constexpr const char* PayloadNames[] = {"rgb", "rgb_zlib", "rgba_zlib"};
+constexpr const char* PayloadNames[] = {"rgb", "rgb_zlib", "rgb_runs", "rgba_runs"};
 
 std::vector<KittyCase> AllCases() {
   std::vector<KittyCase> cases;
   for (const GoldenScreen& screen : GoldenScreens)
     for (int scale = 1; scale <= 3; ++scale)
-      for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbaZlib})
+      for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbRuns, kpRgbaRuns})
         cases.push_back({screen, scale, payload});
   return cases;
 }
@@ -121,15 +121,20 @@ TEST(Kitty, RowEditNamesTheRootFrameAndTheRows) {
   EXPECT_EQ(commands.size(), keys.size() + 64 + 2);   // 16 pixels, 48 bytes
 }
 
-TEST(Kitty, LargeFramesComeInChunksOfAtMost4096Bytes) {
-  std::vector<uint8_t> noise(640 * 480);
+std::vector<uint8_t> Noise(size_t count) {
+  std::vector<uint8_t> noise(count);
   uint32_t state = 1;
   for (uint8_t& value : noise) value = static_cast<uint8_t>((state = state * 1103515245 + 12345) >> 16);
+  return noise;
+}
+
+TEST(Kitty, LargeFramesComeInChunksOfAtMost4096Bytes) {
+  const std::vector<uint8_t> noise = Noise(640 * 480);
   FrameView frame;
   frame.Width = 640;
   frame.Height = 480;
   frame.Pixels = noise.data();
-  for (KittyPayload payload : {kpRgb, kpRgbZlib}) {
+  for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbRuns}) {
     std::string commands;
     AppendKittyFrameAs(commands, frame, 1, 1, payload);
     KittyScreen screen;
@@ -138,6 +143,30 @@ TEST(Kitty, LargeFramesComeInChunksOfAtMost4096Bytes) {
     EXPECT_GT(screen.Commands, 1);
     EXPECT_EQ(screen.LargestChunk, 4096u);
     EXPECT_EQ(CompareImages(FrameToRgb(frame), screen.Images[1], ActualDir(), "noise"), "");
+  }
+}
+
+// Large edits are split into edits of one chunk each, by rows and, for a row too large,
+// by columns: noise at scale 3 has rows of over 4096 bytes in every format.
+TEST(Kitty, LargeRowUpdatesAreEditsOfOneChunkEach) {
+  const std::vector<uint8_t> before(200 * 60, 1);
+  const std::vector<uint8_t> after = Noise(200 * 60);
+  FrameView frame;
+  frame.Width = 200;
+  frame.Height = 60;
+  for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbRuns, kpRgbaRuns}) {
+    SCOPED_TRACE(PayloadNames[payload]);
+    std::string commands;
+    frame.Pixels = before.data();
+    AppendKittyFrameAs(commands, frame, 3, 1, payload);
+    frame.Pixels = after.data();
+    AppendKittyRowsAs(commands, frame, 3, 1, 5, 170, payload);
+    KittyScreen screen;
+    std::string error;
+    ASSERT_TRUE(ApplyKitty(screen, commands, error)) << error;
+    RgbImage expected = ScaledPicture(OwnedFrame{200, 60, false, before}.View(), 3, 0, 180);
+    Paste(expected, ScaledPicture(frame, 3, 5, 170), 5, {});
+    EXPECT_EQ(CompareImages(expected, screen.Images[1], ActualDir(), "large_update"), "");
   }
 }
 
