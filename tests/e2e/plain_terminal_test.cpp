@@ -55,7 +55,8 @@ const TermCase TermCases[] = {
 class TermSession : public testing::TestWithParam<TermCase> {};
 
 // No display: the program ends at its start with the message and the farewell, plain
-// text on any terminal.
+// text on a terminal without sequences. A terminal with them is first asked whether it
+// shows images (this one answers nothing).
 TEST_P(TermSession, WithoutGraphicsWritesNoEscape) {
   PtyChild program;
   ASSERT_TRUE(Start(program, WithTerm(EnvironmentWithoutDisplay(), GetParam().Term)));
@@ -63,7 +64,8 @@ TEST_P(TermSession, WithoutGraphicsWritesNoEscape) {
   program.Pending += "q";
   EXPECT_EQ(FinishPtys({&program}).front(), 0) << program.Output;
   EXPECT_NE(program.Output.find(texts::NoGraphics), std::string::npos) << program.Output;
-  EXPECT_EQ(program.Output.find('\x1b'), std::string::npos) << program.Output;
+  EXPECT_EQ(program.Output.find('\x1b') != std::string::npos, GetParam().Sequences)
+      << program.Output;
 }
 
 // A whole session with graphics (SDL's dummy display): a refused function, a refused
