@@ -56,6 +56,8 @@ struct SdlState {
   bool TwoColour = false;
   bool Visible = false;
   int EventFd = -1;                   // the display connection; -1: none known
+  Display* X11 = nullptr;             // the X connection, when the driver is X11
+  bool EventFdReadable = false;       // the last block saw input on the connection
   std::vector<uint8_t> Values;        // the last presented frame, pixel values
   std::vector<uint32_t> Shown;        // and in colours, 0x00RRGGBB
 };
@@ -169,11 +171,50 @@ void DisplayLost() {
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
 }
 
+// An environment variable set for the span of SDL's start and put back afterwards.
+struct SavedVariable {
+  const char* Name;
+  std::string Value;
+  bool Was = false;
+};
+
+SavedVariable SetFor(const char* name, const char* value, bool keepExisting) {
+  SavedVariable saved{name, {}, false};
+  const char* current = std::getenv(name);
+  saved.Was = current != nullptr;
+  if (current) saved.Value = current;
+  if (!(keepExisting && current)) setenv(name, value, 1);
+  return saved;
+}
+
+void Restore(const SavedVariable& saved) {
+  if (saved.Was) {
+    setenv(saved.Name, saved.Value.c_str(), 1);
+  } else {
+    unsetenv(saved.Name);
+  }
+}
+
+// SDL's start, without two costs that buy this window nothing. Its keyboard set-up
+// opens the X input method, which parses the locale's whole Compose table (most of the
+// start-up time); the window reads key presses, never composed text, so the table is
+// an empty one. Without a session bus libdbus would launch one (dbus-launch, a daemon
+// that outlives the program) for features the window leaves off (text input, screen
+// saver inhibition); a bus that exists is used as before.
+bool StartSdl() {
+  const SavedVariable compose = SetFor("XCOMPOSEFILE", "/dev/null", false);
+  const SavedVariable bus = SetFor("DBUS_SESSION_BUS_ADDRESS", "disabled:", true);
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  Restore(bus);
+  Restore(compose);
+  return started;
+}
+
 bool Open() {
   if (State.SdlUp) return true;
   SetHints();
   if (!ChooseDrivers()) return false;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!StartSdl()) {
     SDL_Quit();
     return false;
   }
@@ -211,6 +252,7 @@ int DisplayFd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
       GuardWindow(info.info.x11.window);
+      State.X11 = info.info.x11.display;
       return ConnectionNumber(info.info.x11.display);
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
@@ -521,6 +563,29 @@ bool HandleEvent(const SDL_Event& event, WaitOutcome& outcome, bool& redraw) {
   }
 }
 
+// Sends the X requests still buffered, without reading anything (no system call when
+// none are).
+void FlushRequests() {
+  using Flush = int (*)(Display*);
+  static const Flush flush = [] {
+    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+    return library ? reinterpret_cast<Flush>(dlsym(library, "XFlush")) : nullptr;
+  }();
+  if (flush && State.X11) flush(State.X11);
+}
+
+// SDL's event pump reads the display connection several times over even when nothing
+// came: on X11 it runs only when the connection had input or Xlib holds events it read
+// while waiting for a reply. Events SDL made itself are in its queue either way.
+void PumpEvents() {
+  if (State.X11 && State.EventFd >= 0 && !State.EventFdReadable && QLength(State.X11) == 0) {
+    FlushRequests();
+    return;
+  }
+  State.EventFdReadable = false;
+  SDL_PumpEvents();
+}
+
 // Pumps and handles the queued events one by one, up to the first that ends the wait.
 // Pumps again after handling any, since redrawing talks to the display and may have
 // read new events into the client library, where poll would not see them.
@@ -528,7 +593,7 @@ bool TakeEvent(WaitOutcome& outcome) {
   bool redraw = false;
   bool ends = false;
   for (bool handled = true; handled && !ends;) {
-    SDL_PumpEvents();
+    PumpEvents();
     handled = false;
     SDL_Event event;
     while (!ends && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -552,21 +617,12 @@ using Clock = std::chrono::steady_clock;
 using Duration = Clock::duration;
 constexpr Duration NoLimit = Duration::max();
 
-// The kernel lets a timed wait run over by a thousandth of its time (0.1 ms of a
-// 100 ms pause, every column of a sweep). Waits longer than this stop this much short
-// of their end and wait the rest apart, with the kernel's least slack (50 us).
-constexpr Duration FinalStretch = std::chrono::milliseconds(2);
-
-// Time left of the wait; NoLimit when it has none.
+// Time left of the wait; NoLimit when it has none. A timed block may end up to a
+// thousandth of its time late (the kernel's slack); the pauses are paced against
+// deadlines, so that never adds up.
 Duration Remaining(Clock::time_point end) {
   if (end == Clock::time_point::max()) return NoLimit;
   return std::max(end - Clock::now(), Duration::zero());
-}
-
-// The part of the remaining time to block for at once.
-Duration BlockFor(Duration remaining) {
-  if (remaining == NoLimit || remaining <= 2 * FinalStretch) return remaining;
-  return remaining - FinalStretch;
 }
 
 // Blocks until the display or the input has something, or the time runs out. False
@@ -581,6 +637,7 @@ bool BlockOnFds(int displayFd, int inputFd, Duration time) {
                            nullptr);
   if (result < 0) return errno != EINTR;
   if (watched[0].revents & POLLNVAL) State.EventFd = -1;   // lost: fall back to slices
+  if (watched[0].revents != 0) State.EventFdReadable = true;
   return true;
 }
 
@@ -628,7 +685,7 @@ WaitOutcome Wait(int timeoutMs, int inputFd) {
     if (Readable(inputFd)) return woInput;
     const Duration remaining = Remaining(end);
     if (remaining == Duration::zero()) return woTimeout;
-    if (!Block(inputFd, BlockFor(remaining))) return woTimeout;
+    if (!Block(inputFd, remaining)) return woTimeout;
   }
 }
 
