@@ -345,13 +345,30 @@ bool BoxLines(const std::vector<int>& sources, int first, int last, int& from, i
   return from <= to;
 }
 
-// Puts the kept frame on the whole window: black, then the picture in its box.
+// Paints black the parts of the surface around the picture's box (none when the
+// picture fills the window), so that each pixel is written once.
+void FillMargins(SDL_Surface* surface) {
+  const PictureBox& box = Layout.Box;
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const int right = box.X + box.Width;
+  const int bottom = box.Y + box.Height;
+  const std::array<SDL_Rect, 4> margins = {{
+      {0, 0, surface->w, box.Y},                              // above
+      {0, bottom, surface->w, surface->h - bottom},           // below
+      {0, box.Y, box.X, box.Height},                          // left
+      {right, box.Y, surface->w - right, box.Height},         // right
+  }};
+  for (const SDL_Rect& margin : margins)
+    if (margin.w > 0 && margin.h > 0) SDL_FillRect(surface, &margin, black);
+}
+
+// Puts the kept frame on the whole window: black around it, the picture in its box.
 void Redraw() {
   if (!State.Visible || !State.Window || State.Shown.empty()) return;
   bool fresh = false;
   SDL_Surface* surface = CurrentSurface(fresh);
   if (!surface || SDL_LockSurface(surface) != 0) return;
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  FillMargins(surface);
   if (Layout.Box.Width > 0 && Layout.Box.Height > 0)
     DrawBoxPart(surface, 0, Layout.Box.Height - 1, 0, Layout.Box.Width - 1);
   SDL_UnlockSurface(surface);
