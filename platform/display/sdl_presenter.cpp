@@ -128,11 +128,18 @@ bool WaylandReachable() {
   return (runtime && *runtime) || (display && display[0] == '/');
 }
 
+// The video driver the user named in SDL_VIDEODRIVER; nullptr when none was (an empty
+// value names none).
+const char* NamedDriver() {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  return named && *named ? named : nullptr;
+}
+
 // The video drivers SDL may try when none was named, in SDL's own order: the ones that
-// can reach a display. False when there is none to try.
+// can reach a display. False when there is none to try. The list overrides the
+// environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
 bool ChooseDrivers() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return true;
+  if (NamedDriver()) return true;
   std::string drivers;
   for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
     const std::string_view name = SDL_GetVideoDriver(i);
@@ -140,7 +147,7 @@ bool ChooseDrivers() {
     if (!drivers.empty()) drivers += ',';
     drivers += name;
   }
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   return !drivers.empty();
 }
 
@@ -148,8 +155,7 @@ bool ChooseDrivers() {
 // Those count as a display only when asked for by name (ChooseDrivers leaves them out;
 // this holds whatever SDL ended up with).
 bool ReachedDisplay() {
-  const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (chosen && *chosen) return true;
+  if (NamedDriver()) return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && !IsStandIn(driver);
 }
@@ -166,6 +172,7 @@ void ChooseFramebuffer() {
 // The display went away: nothing may reach it again, so the window is forgotten as if
 // it had never been, and the program ends as after any fault, farewell included.
 void DisplayLost() {
+  ForgetX11Connection();
   State = SdlState{};
   Layout = SurfaceLayout{};
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
@@ -251,7 +258,7 @@ int DisplayFd(SDL_Window* window) {
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
-      GuardWindow(info.info.x11.window);
+      GuardWindow(info.info.x11.display, info.info.x11.window);
       State.X11 = info.info.x11.display;
       return ConnectionNumber(info.info.x11.display);
 #endif
@@ -535,8 +542,10 @@ void Hide() {
 }
 
 void Close() {
-  GuardWindow(0);
+  GuardWindow(nullptr, 0);
   if (State.Window) SDL_DestroyWindow(State.Window);
+  SettleX11Errors();
+  ForgetX11Connection();
   if (State.SdlUp) SDL_Quit();
   State = SdlState{};
   Layout = SurfaceLayout{};
@@ -683,8 +692,9 @@ bool Block(int inputFd, Duration time) {
 // a new window with the kept picture.
 bool WindowDestroyedFromOutside() {
   if (!State.Window || !TakeWindowDestroyed()) return false;
-  GuardWindow(0);
+  GuardWindow(nullptr, 0);
   SDL_DestroyWindow(State.Window);
+  SettleX11Errors();
   State.Window = nullptr;
   State.Visible = false;
   Layout = SurfaceLayout{};

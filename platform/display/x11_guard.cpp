@@ -10,7 +10,11 @@
 
 namespace {
 
+using Sync = int (*)(Display*, Bool);
+
 void (*OnLost)() = nullptr;
+Sync SyncConnection = nullptr;
+Display* Connection = nullptr;
 XID Guarded = 0;
 bool WindowDestroyed = false;
 
@@ -36,9 +40,11 @@ bool GuardX11Connection(void (*onLost)()) {
   using SetIOError = XIOErrorHandler (*)(XIOErrorHandler);
   auto setError = reinterpret_cast<SetError>(dlsym(library, "XSetErrorHandler"));
   auto setIOError = reinterpret_cast<SetIOError>(dlsym(library, "XSetIOErrorHandler"));
-  const bool found = setError != nullptr && setIOError != nullptr;
+  auto sync = reinterpret_cast<Sync>(dlsym(library, "XSync"));
+  const bool found = setError != nullptr && setIOError != nullptr && sync != nullptr;
   if (found) {
     OnLost = onLost;
+    SyncConnection = sync;
     setError(IgnoreProtocolError);
     setIOError(ConnectionLost);
   }
@@ -46,7 +52,8 @@ bool GuardX11Connection(void (*onLost)()) {
   return found;
 }
 
-void GuardWindow(unsigned long window) {
+void GuardWindow(void* display, unsigned long window) {
+  if (display != nullptr) Connection = static_cast<Display*>(display);
   Guarded = window;
   WindowDestroyed = false;
 }
@@ -55,4 +62,17 @@ bool TakeWindowDestroyed() {
   const bool destroyed = WindowDestroyed;
   WindowDestroyed = false;
   return destroyed;
+}
+
+// The errors of requests still on their way (destroying a window that is already gone)
+// arrive now, while the handler above is in place, and not later, after SDL has put
+// Xlib's own one back at its end.
+void SettleX11Errors() {
+  if (SyncConnection != nullptr && Connection != nullptr) SyncConnection(Connection, False);
+}
+
+void ForgetX11Connection() {
+  Connection = nullptr;
+  Guarded = 0;
+  WindowDestroyed = false;
 }

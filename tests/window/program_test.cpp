@@ -39,6 +39,41 @@ TEST(ProgramWithoutDisplay, SaysItHasNoGraphicsAndEnds) {
   EXPECT_EQ(result.Errors, "");
 }
 
+// The environment without the named variable.
+std::vector<std::string> Without(std::vector<std::string> environment, const std::string& name) {
+  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name + "="); });
+  return environment;
+}
+
+// An empty SDL_VIDEODRIVER names no driver: the program looks for a display as without
+// it, and SDL's Wayland driver, which has no runtime folder to look in, says nothing.
+TEST(ProgramWithEmptyVideoDriver, HasNoGraphicsWithoutADisplayAndSaysNothingElse) {
+  const std::vector<std::string> environment =
+      WithVariable(Without(EnvironmentWithoutDisplay(), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+  const ChildResult result = RunChild(Program(environment), "sin(x)\n50\n", PromptTimeoutMs);
+  EXPECT_TRUE(result.Finished);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Output,
+            std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
+                Farewell);
+  EXPECT_EQ(result.Errors, "");
+}
+
+TEST(ProgramWithEmptyVideoDriver, OpensItsWindowOnTheXDisplay) {
+  XServer server;
+  ASSERT_TRUE(StartXvfb(server, 800, 600));
+  Child talvir;
+  const std::vector<std::string> environment =
+      WithVariable(Without(EnvironmentFor(server), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+  ASSERT_TRUE(StartChild(talvir, Program(environment)));
+  EXPECT_TRUE(WaitForText(talvir, FunctionPrompt, 1, PromptTimeoutMs));
+  EXPECT_TRUE(SendInput(talvir, "sin(x)\n50\n"));
+  EXPECT_FALSE(WaitForWindow(server, Title, true).empty()) << talvir.OutputText;
+  KillChild(talvir);
+  StopXvfb(server);
+  EXPECT_EQ(talvir.ErrorText, "");
+}
+
 bool SameImage(const RgbImage& a, const RgbImage& b) {
   return a.Width == b.Width && a.Height == b.Height && a.Pixels == b.Pixels;
 }
@@ -161,6 +196,68 @@ TEST_F(ProgramInWindow, AWindowDestroyedFromOutsideEndsThePlotAndTheNextGetsANew
   EXPECT_FALSE(again.empty()) << "no window for the next plot";
   EXPECT_NE(again, window);
   EXPECT_EQ(Talvir.ErrorText, "");
+}
+
+// However late X reports the loss of a window that another client destroyed, the
+// program ends as always: the farewell, exit code 0, nothing on standard error. The
+// report races with the end of the program, so the run is repeated, the window
+// destroyed at different points of the sweep.
+// One program under its own X server, whose window another client destroys.
+struct DestroyRun {
+  XServer Server;
+  Child Talvir;
+  std::string Window;
+  int DelayMs = 0;            // from the window's showing to its destruction
+};
+
+void StartDestroyRun(DestroyRun& run) {
+  ASSERT_TRUE(StartXvfb(run.Server, 800, 600));
+  ASSERT_TRUE(StartChild(run.Talvir, Program(EnvironmentFor(run.Server))));
+  ASSERT_TRUE(WaitForText(run.Talvir, FunctionPrompt, 1, PromptTimeoutMs));
+  ASSERT_TRUE(SendInput(run.Talvir, "sin(x)\n50\n"));
+  run.Window = WaitForWindow(run.Server, Title, true);
+  ASSERT_FALSE(run.Window.empty());
+}
+
+// The window destroyed, the prompt back, a moment to answer it (as a person takes), an
+// empty function: the program's end.
+void EndDestroyRun(DestroyRun& run) {
+  ASSERT_EQ(RunOnDisplay(run.Server, {"xdotool", "windowclose", run.Window}).Status, 0);
+  ASSERT_TRUE(WaitForText(run.Talvir, FunctionPrompt, 2, PromptTimeoutMs)) << run.Talvir.OutputText;
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(SendInput(run.Talvir, "\n"));
+  CloseInput(run.Talvir);
+  const ChildResult result = FinishChild(run.Talvir, PromptTimeoutMs);
+  EXPECT_TRUE(result.Finished);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_TRUE(run.Talvir.OutputText.ends_with(FunctionPrompt + "\n" + Farewell))
+      << run.Talvir.OutputText;
+  EXPECT_EQ(run.Talvir.ErrorText, "");
+}
+
+// However late X reports the loss of a window that another client destroyed, the
+// program ends as always: the farewell, exit code 0, nothing on standard error. The
+// report races with the end of the program, so seven programs run side by side, their
+// windows destroyed during the sweep and at different moments of the key wait after it.
+TEST(ProgramWithDestroyedWindow, EndsWithItsFarewellEveryTime) {
+  constexpr int KeyWaitMs = 66000;   // the sweep is over
+  std::vector<DestroyRun> runs(7);
+  for (size_t i = 0; i < runs.size(); ++i)
+    runs[i].DelayMs = i < 2 ? 1000 + 500 * static_cast<int>(i) : KeyWaitMs + 300 * static_cast<int>(i);
+  for (DestroyRun& run : runs) {
+    StartDestroyRun(run);
+    if (HasFatalFailure()) break;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i < runs.size() && !HasFatalFailure(); ++i) {
+    SCOPED_TRACE("run " + std::to_string(i));
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(runs[i].DelayMs));
+    EndDestroyRun(runs[i]);
+  }
+  for (DestroyRun& run : runs) {
+    KillChild(run.Talvir);
+    StopXvfb(run.Server);
+  }
 }
 
 // The display going away ends the program the normal way: a line on standard error,
