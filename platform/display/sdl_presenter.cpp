@@ -8,6 +8,7 @@
 #include "platform/display/sdl_presenter.h"
 
 #include "platform/display/x11_guard.h"
+#include "platform/display/x11_picture.h"
 #include "platform/runtime.h"
 
 #include <dlfcn.h>
@@ -57,6 +58,7 @@ struct SdlState {
   bool Visible = false;
   int EventFd = -1;                   // the display connection; -1: none known
   Display* X11 = nullptr;             // the X connection, when the driver is X11
+  unsigned long X11Window = 0;        // and the window on it
   bool EventFdReadable = false;       // the last block saw input on the connection
   std::vector<uint8_t> Values;        // the last presented frame, pixel values
   std::vector<uint32_t> Shown;        // and in colours, 0x00RRGGBB
@@ -173,6 +175,7 @@ void ChooseFramebuffer() {
 // it had never been, and the program ends as after any fault, farewell included.
 void DisplayLost() {
   ForgetX11Connection();
+  X11PictureForget();
   State = SdlState{};
   Layout = SurfaceLayout{};
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
@@ -260,6 +263,7 @@ int DisplayFd(SDL_Window* window) {
     case SDL_SYSWM_X11:
       GuardWindow(info.info.x11.display, info.info.x11.window);
       State.X11 = info.info.x11.display;
+      State.X11Window = info.info.x11.window;
       return ConnectionNumber(info.info.x11.display);
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
@@ -296,26 +300,34 @@ std::vector<int> LineSources(int lines, int count) {
   return sources;
 }
 
+// Lays the kept frame out on a target (the window's surface, or the window itself when
+// the server scales) of the given size; true when the layout was made anew, so the
+// whole target is to be drawn.
+bool UpdateLayout(SDL_Surface* surface, int width, int height) {
+  SurfaceLayout& l = Layout;
+  const bool fresh = surface != l.Surface || width != l.SurfaceWidth ||
+                     height != l.SurfaceHeight || State.FrameWidth != l.FrameWidth ||
+                     State.FrameHeight != l.FrameHeight || !(State.Shape == l.Shape);
+  if (!fresh) return false;
+  l.Surface = surface;
+  l.SurfaceWidth = width;
+  l.SurfaceHeight = height;
+  l.FrameWidth = State.FrameWidth;
+  l.FrameHeight = State.FrameHeight;
+  l.Shape = State.Shape;
+  l.Box = FitPicture(State.Shape, {width, height});
+  l.RowSource = LineSources(State.FrameHeight, l.Box.Height);
+  l.ColumnSource = LineSources(State.FrameWidth, l.Box.Width);
+  l.Line.assign(surface ? static_cast<size_t>(l.Box.Width) : 0, 0);
+  return true;
+}
+
 // The window's surface with the layout of the kept frame on it; nullptr when there is
 // none. fresh: the layout was made anew, so the whole surface is to be drawn.
 SDL_Surface* CurrentSurface(bool& fresh) {
   SDL_Surface* surface = SDL_GetWindowSurface(State.Window);
   if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
-  SurfaceLayout& l = Layout;
-  fresh = surface != l.Surface || surface->w != l.SurfaceWidth || surface->h != l.SurfaceHeight ||
-          State.FrameWidth != l.FrameWidth || State.FrameHeight != l.FrameHeight ||
-          !(State.Shape == l.Shape);
-  if (!fresh) return surface;
-  l.Surface = surface;
-  l.SurfaceWidth = surface->w;
-  l.SurfaceHeight = surface->h;
-  l.FrameWidth = State.FrameWidth;
-  l.FrameHeight = State.FrameHeight;
-  l.Shape = State.Shape;
-  l.Box = FitPicture(State.Shape, {surface->w, surface->h});
-  l.RowSource = LineSources(State.FrameHeight, l.Box.Height);
-  l.ColumnSource = LineSources(State.FrameWidth, l.Box.Width);
-  l.Line.assign(static_cast<size_t>(l.Box.Width), 0);
+  fresh = UpdateLayout(surface, surface->w, surface->h);
   return surface;
 }
 
@@ -352,26 +364,80 @@ bool BoxLines(const std::vector<int>& sources, int first, int last, int& from, i
   return from <= to;
 }
 
-// Paints black the parts of the surface around the picture's box (none when the
-// picture fills the window), so that each pixel is written once.
-void FillMargins(SDL_Surface* surface) {
+// The parts of a target around the picture's box (empty when the picture fills it).
+std::array<SDL_Rect, 4> Margins(int width, int height) {
   const PictureBox& box = Layout.Box;
-  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
   const int right = box.X + box.Width;
   const int bottom = box.Y + box.Height;
-  const std::array<SDL_Rect, 4> margins = {{
-      {0, 0, surface->w, box.Y},                              // above
-      {0, bottom, surface->w, surface->h - bottom},           // below
+  return {{
+      {0, 0, width, box.Y},                                   // above
+      {0, bottom, width, height - bottom},                    // below
       {0, box.Y, box.X, box.Height},                          // left
-      {right, box.Y, surface->w - right, box.Height},         // right
+      {right, box.Y, width - right, box.Height},              // right
   }};
-  for (const SDL_Rect& margin : margins)
+}
+
+// Paints the margins of the surface black, so that each pixel is written once.
+void FillMargins(SDL_Surface* surface) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  for (const SDL_Rect& margin : Margins(surface->w, surface->h))
     if (margin.w > 0 && margin.h > 0) SDL_FillRect(surface, &margin, black);
 }
+
+// ---- Drawing on the X server --------------------------------------------------------
+
+// The window's size in pixels when the X server scales the picture for it; false when
+// it cannot (another video driver, no RENDER), and the surface is drawn instead.
+bool ServerScales(int& width, int& height) {
+  if (!State.X11 || !State.Window || State.EventFd < 0 || State.FrameWidth <= 0) return false;
+  if (!X11PictureReady(State.X11, State.X11Window, State.FrameWidth, State.FrameHeight))
+    return false;
+  SDL_GetWindowSizeInPixels(State.Window, &width, &height);
+  return width > 0 && height > 0;
+}
+
+// The whole frame to the server, and the whole window drawn from it.
+void RedrawOnServer(int width, int height) {
+  UpdateLayout(nullptr, width, height);
+  X11PictureUpload(State.Shown.data(), State.FrameWidth, 0, 0, State.FrameWidth,
+                   State.FrameHeight);
+  for (const SDL_Rect& margin : Margins(width, height))
+    X11PictureFillBlack(margin.x, margin.y, margin.w, margin.h);
+  X11PictureShow(Layout.Box, 0, 0, Layout.Box.Width, Layout.Box.Height);
+  X11PictureFlush();
+}
+
+// The changed areas to the server, and the parts of the box that show them drawn anew,
+// a line wider on each side: the server's sampling may place a boundary between two
+// frame lines one screen line off ours.
+void DrawChangesOnServer(const std::vector<ChangedArea>& areas) {
+  const PictureBox& box = Layout.Box;
+  for (const ChangedArea& area : areas) {
+    X11PictureUpload(State.Shown.data(), State.FrameWidth, area.FirstColumn, area.FirstRow,
+                     area.LastColumn - area.FirstColumn + 1, area.LastRow - area.FirstRow + 1);
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (!BoxLines(Layout.RowSource, area.FirstRow, area.LastRow, top, bottom) ||
+        !BoxLines(Layout.ColumnSource, area.FirstColumn, area.LastColumn, left, right))
+      continue;
+    top = std::max(top - 1, 0);
+    left = std::max(left - 1, 0);
+    bottom = std::min(bottom + 1, box.Height - 1);
+    right = std::min(right + 1, box.Width - 1);
+    X11PictureShow(box, left, top, right - left + 1, bottom - top + 1);
+  }
+  X11PictureFlush();
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
 
 // Puts the kept frame on the whole window: black around it, the picture in its box.
 void Redraw() {
   if (!State.Visible || !State.Window || State.Shown.empty()) return;
+  int width = 0, height = 0;
+  if (ServerScales(width, height)) {
+    RedrawOnServer(width, height);
+    return;
+  }
   bool fresh = false;
   SDL_Surface* surface = CurrentSurface(fresh);
   if (!surface || SDL_LockSurface(surface) != 0) return;
@@ -386,6 +452,15 @@ void Redraw() {
 // their rectangles.
 void DrawChanges(const std::vector<ChangedArea>& areas) {
   if (!State.Visible || !State.Window) return;
+  int width = 0, height = 0;
+  if (ServerScales(width, height)) {
+    if (UpdateLayout(nullptr, width, height)) {
+      RedrawOnServer(width, height);
+    } else {
+      DrawChangesOnServer(areas);
+    }
+    return;
+  }
   bool fresh = false;
   SDL_Surface* surface = CurrentSurface(fresh);
   if (fresh) {
@@ -543,6 +618,7 @@ void Hide() {
 
 void Close() {
   GuardWindow(nullptr, 0);
+  X11PictureStop();
   if (State.Window) SDL_DestroyWindow(State.Window);
   SettleX11Errors();
   ForgetX11Connection();
@@ -693,6 +769,7 @@ bool Block(int inputFd, Duration time) {
 bool WindowDestroyedFromOutside() {
   if (!State.Window || !TakeWindowDestroyed()) return false;
   GuardWindow(nullptr, 0);
+  X11PictureStop();
   SDL_DestroyWindow(State.Window);
   SettleX11Errors();
   State.Window = nullptr;
