@@ -3,6 +3,8 @@
 // Enter of the zoom answer to the first drawn frame, the CPU of one sweep step and the
 // peak memory (gnuplot: after `plot sin(x)`, with its x11 terminal's helper).
 #include <poll.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -131,6 +133,18 @@ void SideBySide(const std::string& name, double talvir, double gnuplot, const ch
   Report(name, line);
 }
 
+// The CPU that one bare wake-up from a 100 ms timed wait costs this process, as the
+// scheduler counts it: the floor under any sweep step on this machine.
+double BareWakeUpUs() {
+  constexpr int wakeUps = 20;
+  const double start = CpuNs(getpid());
+  for (int i = 0; i < wakeUps; ++i) {
+    timespec pause{0, static_cast<long>(StepMs * 1e6)};
+    ppoll(nullptr, 0, &pause, nullptr);
+  }
+  return (CpuNs(getpid()) - start) / 1e3 / wakeUps;
+}
+
 struct ScaleFigures {
   double EnterToFrameMs = -1;
   double StepCpuUs = -1;
@@ -216,6 +230,8 @@ bool MeasureStartupSideBySide(int runs) {
 
 bool MeasureScales() {
   bool ok = true;
+  Report("a bare 100 ms wake-up, CPU", Figure("%.0f us (the floor of a sweep step here)",
+                                                 BareWakeUpUs()));
   for (int scale = 1; scale <= 3; ++scale) {
     ScaleFigures figures;
     double gnuplotMiB = -1;
