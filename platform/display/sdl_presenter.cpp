@@ -60,6 +60,7 @@ struct SdlState {
   Display* X11 = nullptr;             // the X connection, when the driver is X11
   unsigned long X11Window = 0;        // and the window on it
   bool EventFdReadable = false;       // the last block saw input on the connection
+  bool Flushed = false;               // no X request made since the last flush
   std::vector<uint8_t> Values;        // the last presented frame, pixel values
   std::vector<uint32_t> Shown;        // and in colours, 0x00RRGGBB
 };
@@ -405,6 +406,7 @@ void RedrawOnServer(int width, int height) {
     X11PictureFillBlack(margin.x, margin.y, margin.w, margin.h);
   X11PictureShow(Layout.Box, 0, 0, Layout.Box.Width, Layout.Box.Height);
   X11PictureFlush();
+  State.Flushed = true;
 }
 
 // The changed areas to the server, and the parts of the box that show them drawn anew,
@@ -426,6 +428,7 @@ void DrawChangesOnServer(const std::vector<ChangedArea>& areas) {
     X11PictureShow(box, left, top, right - left + 1, bottom - top + 1);
   }
   X11PictureFlush();
+  State.Flushed = true;
 }
 
 // ---- Drawing ---------------------------------------------------------------------------
@@ -559,6 +562,7 @@ bool EnsureWindow() {
 }
 
 void Present(const FrameView& frame, int firstRow, int lastRow) {
+  State.Flushed = false;
   if (!EnsureWindow() || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
   const bool whole = AdoptFrame(frame);
   if (whole) {
@@ -578,6 +582,7 @@ void Present(const FrameView& frame, int firstRow, int lastRow) {
 // A window keeps the size its user gave it while the mode stays. The frame is kept
 // black until the first present.
 void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
+  State.Flushed = false;
   if (!State.SdlUp || width <= 0 || height <= 0) return;
   const PictureSize shape = PictureShape(width, height, aspectWidth, aspectHeight);
   if (!State.Window) {
@@ -594,6 +599,7 @@ void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
 }
 
 void Show() {
+  State.Flushed = false;
   if (!EnsureWindow()) return;
   if (SDL_GetWindowFlags(State.Window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(State.Window);
   SDL_ShowWindow(State.Window);
@@ -610,6 +616,7 @@ void DropPendingEvents() {
 }
 
 void Hide() {
+  State.Flushed = false;
   if (!State.Window) return;
   SDL_HideWindow(State.Window);
   State.Visible = false;
@@ -665,26 +672,22 @@ bool HandleEvent(const SDL_Event& event, WaitOutcome& outcome, bool& redraw) {
   }
 }
 
-// Sends the X requests still buffered, without reading anything (no system call when
-// none are).
+// Sends the X requests still buffered, unless none was made since the last flush (a
+// present that drew on the server ends with one). Xlib reads the connection on every
+// flush as well, so a wait flushes at most once, before it first blocks.
 void FlushRequests() {
-  using Flush = int (*)(Display*);
-  static const Flush flush = [] {
-    void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-    return library ? reinterpret_cast<Flush>(dlsym(library, "XFlush")) : nullptr;
-  }();
-  if (flush && State.X11) flush(State.X11);
+  if (State.X11 && !State.Flushed) XFlush(State.X11);
+  State.Flushed = true;
 }
 
 // SDL's event pump reads the display connection several times over even when nothing
 // came: on X11 it runs only when the connection had input or Xlib holds events it read
 // while waiting for a reply. Events SDL made itself are in its queue either way.
 void PumpEvents() {
-  if (State.X11 && State.EventFd >= 0 && !State.EventFdReadable && QLength(State.X11) == 0) {
-    FlushRequests();
+  if (State.X11 && State.EventFd >= 0 && !State.EventFdReadable && QLength(State.X11) == 0)
     return;
-  }
   State.EventFdReadable = false;
+  State.Flushed = false;
   SDL_PumpEvents();
 }
 
@@ -770,6 +773,7 @@ bool WindowDestroyedFromOutside() {
   if (!State.Window || !TakeWindowDestroyed()) return false;
   GuardWindow(nullptr, 0);
   X11PictureStop();
+  State.Flushed = false;
   SDL_DestroyWindow(State.Window);
   SettleX11Errors();
   State.Window = nullptr;
@@ -780,6 +784,7 @@ bool WindowDestroyedFromOutside() {
 
 WaitOutcome Wait(int timeoutMs, int inputFd) {
   if (WindowDestroyedFromOutside()) return woClosed;
+  FlushRequests();
   const Clock::time_point end = timeoutMs < 0 ? Clock::time_point::max()
                                               : Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
