@@ -44,3 +44,18 @@ PictureBox FitPicture(PictureSize picture, PictureSize output) {
   return {(output.Width - size.Width) / 2, (output.Height - size.Height) / 2, size.Width,
           size.Height};
 }
+
+namespace {
+
+// One side: as it is when its pixels fit, otherwise shrunk by the same factor that
+// brings its pixels down to the bound.
+int BoundedSide(int size, int pixels) {
+  if (pixels <= MaxWindowSide || size <= 0) return size;
+  return std::max(1, static_cast<int>(static_cast<long long>(size) * MaxWindowSide / pixels));
+}
+
+}  // namespace
+
+PictureSize BoundedWindowSize(PictureSize size, PictureSize pixels) {
+  return {BoundedSide(size.Width, pixels.Width), BoundedSide(size.Height, pixels.Height)};
+}

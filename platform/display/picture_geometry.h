@@ -27,3 +27,12 @@ int WindowScale(PictureSize picture, PictureSize desktop);
 // its size that fits, or, when not even scale 1 fits, the largest box of its shape;
 // centred, the rest black.
 PictureBox FitPicture(PictureSize picture, PictureSize output);
+
+// The largest window, in pixels along each side, whose picture the presenter asks SDL
+// for: beyond an 8K display with room to spare, and 256 MB at most.
+constexpr int MaxWindowSide = 8192;
+
+// The size to give a window that is size (in the units the window is sized in) and
+// pixels (in pixels) large, so that its pixels stay within MaxWindowSide on both sides;
+// the size itself when they do.
+PictureSize BoundedWindowSize(PictureSize size, PictureSize pixels);

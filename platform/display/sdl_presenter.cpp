@@ -7,6 +7,7 @@
 // display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
 
+#include "platform/display/wayland_probe.h"
 #include "platform/display/x11_guard.h"
 #include "platform/display/x11_picture.h"
 #include "platform/runtime.h"
@@ -138,18 +139,39 @@ const char* NamedDriver() {
   return named && *named ? named : nullptr;
 }
 
-// The video drivers SDL may try when none was named, in SDL's own order: the ones that
-// can reach a display. False when there is none to try. The list overrides the
+// The drivers of a comma-separated list, in its order.
+std::vector<std::string> SplitDrivers(std::string_view list) {
+  std::vector<std::string> names;
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    if (comma > 0) names.emplace_back(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+  }
+  return names;
+}
+
+// The drivers SDL is to try: the ones named, or else SDL's own that can reach a display,
+// in SDL's order (X11 before Wayland). Wayland only where its compositor can take the
+// window: SDL's driver crashes on one without a seat.
+std::vector<std::string> CandidateDrivers() {
+  std::vector<std::string> names;
+  if (const char* named = NamedDriver()) {
+    names = SplitDrivers(named);
+  } else {
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+      if (!IsStandIn(SDL_GetVideoDriver(i))) names.emplace_back(SDL_GetVideoDriver(i));
+  }
+  std::erase_if(names, [](const std::string& name) {
+    return name == "wayland" && !(WaylandReachable() && WaylandCanTakeWindow());
+  });
+  return names;
+}
+
+// Tells SDL which drivers to try; false when there is none. The list overrides the
 // environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
 bool ChooseDrivers() {
-  if (NamedDriver()) return true;
   std::string drivers;
-  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
-    const std::string_view name = SDL_GetVideoDriver(i);
-    if (IsStandIn(name) || (name == "wayland" && !WaylandReachable())) continue;
-    if (!drivers.empty()) drivers += ',';
-    drivers += name;
-  }
+  for (const std::string& name : CandidateDrivers()) drivers += (drivers.empty() ? "" : ",") + name;
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   return !drivers.empty();
 }
@@ -221,6 +243,9 @@ bool StartSdl() {
   return started;
 }
 
+bool OpenFirstWindow();
+void Close();
+
 bool Open() {
   if (State.SdlUp) return true;
   SetHints();
@@ -237,7 +262,9 @@ bool Open() {
   IgnoreOtherEvents();
   GuardX11Connection(DisplayLost);
   State.SdlUp = true;
-  return true;
+  if (OpenFirstWindow()) return true;
+  Close();
+  return false;
 }
 
 // ---- The display connection ---------------------------------------------------------
@@ -290,6 +317,15 @@ PictureSize WindowSizeFor(PictureSize shape) {
   return {shape.Width * scale, shape.Height * scale};
 }
 
+// A surface the picture can be drawn into: pixels of 2 to 4 bytes in a format of
+// colour channels (SDL converts into any of them), not palette indices.
+bool UsableSurface(const SDL_Surface* surface) {
+  if (!surface || !surface->format || surface->w <= 0 || surface->h <= 0) return false;
+  const SDL_PixelFormat& format = *surface->format;
+  return !SDL_ISPIXELFORMAT_INDEXED(format.format) && !SDL_ISPIXELFORMAT_FOURCC(format.format) &&
+         format.BytesPerPixel >= 2 && format.BytesPerPixel <= 4;
+}
+
 // ---- Drawing --------------------------------------------------------------------------
 
 // Which frame line each of count screen lines shows when lines frame lines fill them:
@@ -323,11 +359,26 @@ bool UpdateLayout(SDL_Surface* surface, int width, int height) {
   return true;
 }
 
+// Another client can make the window any size (without a window manager, up to X's
+// 32767 pixels a side), and SDL's surface would be as large. A window beyond the bound
+// is given a size within it; nothing is drawn until it has it (its resize redraws).
+bool WithinBound(SDL_Window* window) {
+  PictureSize size, pixels;
+  SDL_GetWindowSize(window, &size.Width, &size.Height);
+  SDL_GetWindowSizeInPixels(window, &pixels.Width, &pixels.Height);
+  const PictureSize bounded = BoundedWindowSize(size, pixels);
+  if (bounded == size) return true;
+  SDL_SetWindowSize(window, bounded.Width, bounded.Height);
+  SDL_GetWindowSizeInPixels(window, &pixels.Width, &pixels.Height);
+  return pixels.Width <= MaxWindowSide && pixels.Height <= MaxWindowSide;
+}
+
 // The window's surface with the layout of the kept frame on it; nullptr when there is
 // none. fresh: the layout was made anew, so the whole surface is to be drawn.
 SDL_Surface* CurrentSurface(bool& fresh) {
+  if (!WithinBound(State.Window)) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(State.Window);
-  if (!surface || surface->w <= 0 || surface->h <= 0) return nullptr;
+  if (!UsableSurface(surface)) return nullptr;
   fresh = UpdateLayout(surface, surface->w, surface->h);
   return surface;
 }
@@ -387,12 +438,17 @@ void FillMargins(SDL_Surface* surface) {
 
 // ---- Drawing on the X server --------------------------------------------------------
 
-// The window's size in pixels when the X server scales the picture for it; false when
-// it cannot (another video driver, no RENDER), and the surface is drawn instead.
-bool ServerScales(int& width, int& height) {
+// The X server can scale the kept frame for the window (X11 with RENDER and a 24-bit
+// window); otherwise the window's surface is drawn.
+bool ServerCanScale() {
   if (!State.X11 || !State.Window || State.EventFd < 0 || State.FrameWidth <= 0) return false;
-  if (!X11PictureReady(State.X11, State.X11Window, State.FrameWidth, State.FrameHeight))
-    return false;
+  return X11PictureReady(State.X11, State.X11Window, State.FrameWidth, State.FrameHeight);
+}
+
+// The window's size in pixels when the X server scales the picture for it; false when
+// it cannot, and the surface is drawn instead.
+bool ServerScales(int& width, int& height) {
+  if (!ServerCanScale() || !WithinBound(State.Window)) return false;
   SDL_GetWindowSizeInPixels(State.Window, &width, &height);
   return width > 0 && height > 0;
 }
@@ -553,6 +609,21 @@ bool CreateWindow(PictureSize shape) {
                            std::max(1, shape.Height / 4));
   State.EventFd = DisplayFd(State.Window);
   return true;
+}
+
+// The window for the first mode, the highest of the VGA adapter that detection reports,
+// made hidden at once: a display whose window has no surface to draw into (no renderer,
+// no pixel format SDL can convert to) is no display for the program. Where the server
+// scales the picture the surface is never made (it would be as large as the window).
+bool OpenFirstWindow() {
+  constexpr int Width = 640, Height = 480;
+  const PictureSize shape = PictureShape(Width, Height, 4, 3);
+  if (!CreateWindow(shape)) return false;
+  State.FrameWidth = Width;
+  State.FrameHeight = Height;
+  State.Shape = shape;
+  KeepBlackFrame(Width, Height);
+  return ServerCanScale() || UsableSurface(SDL_GetWindowSurface(State.Window));
 }
 
 // A window that another client destroyed is made anew, hidden, for the same mode.

@@ -66,4 +66,22 @@ TEST(PictureGeometry, PictureFitsInWholeStepsCentredOrAsLargeAsFitsInItsShape) {
     EXPECT_EQ(FitPicture(picture, c.output), c.box) << c.output.Width << "x" << c.output.Height;
 }
 
+struct BoundCase {
+  PictureSize size, pixels, bounded;
+};
+
+TEST(PictureGeometry, AWindowBeyondTheBoundIsBroughtBackWithinIt) {
+  constexpr BoundCase cases[] = {
+      {{640, 480}, {640, 480}, {640, 480}},               // within: as it is
+      {{8192, 8192}, {8192, 8192}, {8192, 8192}},         // the bound itself
+      {{32767, 32767}, {32767, 32767}, {8192, 8192}},     // resized from outside
+      {{32767, 480}, {32767, 480}, {8192, 480}},          // one side only
+      {{8000, 6000}, {16000, 12000}, {4096, 4096}},       // two pixels a unit
+      {{1, 1}, {0, 0}, {1, 1}},                           // no pixels known
+  };
+  for (const BoundCase& c : cases)
+    EXPECT_EQ(BoundedWindowSize(c.size, c.pixels), c.bounded)
+        << c.size.Width << "x" << c.size.Height;
+}
+
 }  // namespace

@@ -198,6 +198,34 @@ TEST_F(ProgramInWindow, AWindowDestroyedFromOutsideEndsThePlotAndTheNextGetsANew
   EXPECT_EQ(Talvir.ErrorText, "");
 }
 
+// A window made enormous from outside (32767 pixels a side is X's limit; with no window
+// manager nothing stops another client) is brought back within the bound of the
+// presenter's picture and goes on showing the sweep; the program ends as always.
+TEST_F(ProgramInWindow, AWindowResizedFromOutsideToAnEnormousSizeComesBackWithinBounds) {
+  constexpr int Bound = 8192;
+  ASSERT_TRUE(WaitForPrompt(0));
+  const std::string window = StartPlot("50");
+  ASSERT_FALSE(window.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  RunOnDisplay(Server, {"xdotool", "windowsize", window, "32767", "32767"});
+  WindowGeometry geometry;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(GetWindowGeometry(Server, window, geometry)) << Talvir.ErrorText;
+  } while ((geometry.Width > Bound || geometry.Height > Bound) &&
+           std::chrono::steady_clock::now() < end);
+  EXPECT_LE(geometry.Width, Bound);
+  EXPECT_LE(geometry.Height, Bound);
+  std::this_thread::sleep_for(std::chrono::seconds(1));   // a few columns more
+  ASSERT_TRUE(RequestClose(Server, window));
+  ASSERT_TRUE(WaitForPrompt(1)) << Talvir.OutputText << Talvir.ErrorText;
+  ASSERT_TRUE(SendInput(Talvir, "\n"));
+  EXPECT_EQ(Finish(), 0);
+  EXPECT_TRUE(Talvir.OutputText.ends_with(FunctionPrompt + "\n" + Farewell));
+  EXPECT_EQ(Talvir.ErrorText, "");
+}
+
 // However late X reports the loss of a window that another client destroyed, the
 // program ends as always: the farewell, exit code 0, nothing on standard error. The
 // report races with the end of the program, so the run is repeated, the window

@@ -1,0 +1,230 @@
+// The real program with its window on Wayland, under a private headless Weston and no X
+// server: a compositor without any seat is no display (the no-graphics message, never a
+// crash); with the tests' seat the window shows on graphics, a key in it returns to the
+// prompt once the sweep is over and the window hides, and the close button ends a
+// sweep. With both an X display and a Wayland one, the window goes to X.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/dialogue_texts.h"
+#include "tests/support/png.h"
+#include "tests/support/process.h"
+#include "tests/support/weston.h"
+#include "tests/support/xvfb.h"
+
+namespace {
+
+constexpr const char* Title = "TALVIR";
+const std::string FunctionPrompt(texts::FunctionPrompt);
+const std::string Farewell(texts::Farewell);
+constexpr int PromptTimeoutMs = 10000;
+constexpr int SweepTimeoutMs = 150000;   // the sweep itself takes 64 s
+
+ChildOptions Program(std::vector<std::string> environment) {
+  return ChildOptions{{TALVIR_PROGRAM}, std::move(environment), coPipe};
+}
+
+const std::string NoGraphics =
+    std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") + Farewell;
+
+// Both with SDL choosing the driver and with Wayland named.
+class ProgramOnSeatlessWayland : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ProgramOnSeatlessWayland, SaysItHasNoGraphicsAndEnds) {
+  WestonServer weston;
+  ASSERT_TRUE(StartWeston(weston, false));
+  std::vector<std::string> environment = EnvironmentForWeston(weston);
+  if (*GetParam()) environment = WithVariable(environment, "SDL_VIDEODRIVER", GetParam());
+  const ChildResult result = RunChild(Program(environment), "sin(x)\n50\n", PromptTimeoutMs);
+  StopWeston(weston);
+  EXPECT_TRUE(result.Finished);
+  EXPECT_EQ(result.Signal, 0);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Output, NoGraphics);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, ProgramOnSeatlessWayland, ::testing::Values("", "wayland"),
+                         [](const auto& info) { return *info.param ? "Named" : "Chosen"; });
+
+class ProgramOnWayland : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(StartWeston(Weston, true));
+    ASSERT_TRUE(StartChild(Talvir, Program(EnvironmentForWeston(Weston))));
+    ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 1, PromptTimeoutMs)) << Talvir.OutputText;
+  }
+
+  void TearDown() override {
+    KillChild(Talvir);
+    StopWeston(Weston);
+  }
+
+  // Plots sin(x) at the default zoom and waits for the window to show.
+  void StartPlot(WestonWindow& window) {
+    ASSERT_TRUE(SendInput(Talvir, "sin(x)\n\n"));
+    ASSERT_TRUE(WaitForWestonWindow(Weston, Title, true, window)) << Talvir.OutputText;
+  }
+
+  // An empty function: the farewell, exit code 0, nothing on standard error.
+  void Quit() {
+    ASSERT_TRUE(SendInput(Talvir, "\n"));
+    CloseInput(Talvir);
+    const ChildResult result = FinishChild(Talvir, PromptTimeoutMs);
+    EXPECT_TRUE(result.Finished);
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_TRUE(Talvir.OutputText.ends_with(FunctionPrompt + "\n" + Farewell)) << Talvir.OutputText;
+    EXPECT_EQ(Talvir.ErrorText, "");
+  }
+
+  WestonServer Weston;
+  Child Talvir;
+};
+
+// The picture in a window's box: at the bottom of the window's geometry, under the title
+// bar that the client draws above it.
+RgbImage PictureOf(const RgbImage& desktop, const WestonWindow& window, int scale) {
+  const int width = 640 * scale, height = 480 * scale;
+  return CropImage(desktop, window.X + (window.Width - width) / 2,
+                   window.Y + window.Height - height, width, height);
+}
+
+// Each pixel of the image as a scale x scale block.
+RgbImage Enlarge(const RgbImage& image, int scale) {
+  RgbImage large{image.Width * scale, image.Height * scale, {}};
+  for (int y = 0; y < large.Height; ++y)
+    for (int x = 0; x < large.Width; ++x) {
+      const auto pixel = image.Pixels.begin() + ((y / scale) * image.Width + x / scale) * 3;
+      large.Pixels.insert(large.Pixels.end(), pixel, pixel + 3);
+    }
+  return large;
+}
+
+// A desktop whose 80% hold the picture Scale times.
+struct WaylandDesktop {
+  const char* Name;
+  int Width;
+  int Height;
+  int Scale;
+};
+
+class ProgramOnWaylandDesktop : public ::testing::TestWithParam<WaylandDesktop> {
+ protected:
+  void TearDown() override {
+    KillChild(Talvir);
+    StopWeston(Weston);
+  }
+
+  // Screenshots until the window shows the whole golden plot at the scale.
+  std::string WaitForWholePlot(const WestonWindow& window, const RgbImage& expected) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(SweepTimeoutMs);
+    RgbImage picture;
+    while (std::chrono::steady_clock::now() < end) {
+      RgbImage desktop;
+      if (TakeWestonScreenshot(Weston, desktop)) {
+        picture = PictureOf(desktop, window, GetParam().Scale);
+        if (picture.Pixels == expected.Pixels) return {};
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    return CompareImages(expected, picture, TALVIR_ACTUAL_DIR,
+                         std::string("wayland_sin_x_zoom50_") + GetParam().Name);
+  }
+
+  WestonServer Weston;
+  Child Talvir;
+};
+
+// The window at its whole scale shows the golden plot sharp, pixel for pixel; a key in it
+// then returns to the prompt, the window hides, and the program ends as always.
+TEST_P(ProgramOnWaylandDesktop, ShowsTheWholePlotSharpAndAKeyReturnsToThePrompt) {
+  const WaylandDesktop desktop = GetParam();
+  RgbImage golden;
+  std::string error;
+  ASSERT_TRUE(ReadPng(std::string(TALVIR_GOLDEN_DIR) + "/sin_x_zoom50.png", golden, error)) << error;
+  ASSERT_TRUE(StartWeston(Weston, true, desktop.Width, desktop.Height));
+  ASSERT_TRUE(StartChild(Talvir, Program(EnvironmentForWeston(Weston))));
+  ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 1, PromptTimeoutMs)) << Talvir.OutputText;
+  ASSERT_TRUE(SendInput(Talvir, "sin(x)\n\n"));
+  WestonWindow window;
+  ASSERT_TRUE(WaitForWestonWindow(Weston, Title, true, window)) << Talvir.OutputText;
+  EXPECT_EQ(window.Width, 640 * desktop.Scale);
+  EXPECT_EQ(WaitForWholePlot(window, Enlarge(golden, desktop.Scale)), "");
+
+  ASSERT_TRUE(PressWestonKeys(Weston, {WestonKeySpace}));
+  ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 2, PromptTimeoutMs)) << Talvir.OutputText;
+  EXPECT_TRUE(WaitForWestonWindow(Weston, Title, false, window)) << "the window stays shown";
+  ASSERT_TRUE(SendInput(Talvir, "\n"));
+  CloseInput(Talvir);
+  const ChildResult result = FinishChild(Talvir, PromptTimeoutMs);
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_TRUE(Talvir.OutputText.ends_with(FunctionPrompt + "\n" + Farewell)) << Talvir.OutputText;
+  EXPECT_EQ(Talvir.ErrorText, "");
+}
+
+constexpr WaylandDesktop Desktops[] = {
+    {"ScaleOne", 1024, 768, 1},
+    {"ScaleTwo", 1700, 1300, 2},
+};
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ProgramOnWaylandDesktop, ::testing::ValuesIn(Desktops),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Keys pressed during the sweep wait for the key wait.
+TEST_F(ProgramOnWayland, AKeyOfTheSweepReturnsToThePromptWhenItIsOver) {
+  WestonWindow window;
+  StartPlot(window);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(PressWestonKeys(Weston, {WestonKeySpace}));
+  ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 2, SweepTimeoutMs)) << Talvir.OutputText;
+  EXPECT_TRUE(WaitForWestonWindow(Weston, Title, false, window)) << "the window stays shown";
+  Quit();
+}
+
+TEST_F(ProgramOnWayland, ControlCInTheWindowIsTheBreakKey) {
+  WestonWindow window;
+  StartPlot(window);
+  ASSERT_TRUE(PressWestonKeys(Weston, {WestonKeyLeftCtrl, WestonKeyC}));
+  ASSERT_TRUE(WaitForText(Talvir, Farewell, 1, PromptTimeoutMs)) << Talvir.OutputText;
+  CloseInput(Talvir);
+  const ChildResult result = FinishChild(Talvir, PromptTimeoutMs);
+  EXPECT_EQ(result.ExitCode, 255);
+}
+
+// The close button of the window's title bar, which the client draws itself (Weston
+// leaves decorations to its clients): at the right end of the bar above the picture.
+TEST_F(ProgramOnWayland, TheCloseButtonEndsTheSweep) {
+  WestonWindow window;
+  StartPlot(window);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(ClickWestonAt(Weston, window.X + window.Width - 12, window.Y + 12));
+  ASSERT_TRUE(WaitForText(Talvir, FunctionPrompt, 2, PromptTimeoutMs)) << Talvir.OutputText;
+  EXPECT_TRUE(WaitForWestonWindow(Weston, Title, false, window));
+  Quit();
+}
+
+// A desktop with both (Xwayland, or a Wayland compositor next to an X server): X11 first.
+TEST(ProgramOnXAndWayland, OpensItsWindowOnX) {
+  XServer x;
+  WestonServer weston;
+  ASSERT_TRUE(StartXvfb(x, 800, 600));
+  ASSERT_TRUE(StartWeston(weston, true));
+  std::vector<std::string> environment = EnvironmentForWeston(weston);
+  environment.push_back("DISPLAY=" + x.DisplayName);
+  Child talvir;
+  ASSERT_TRUE(StartChild(talvir, Program(environment)));
+  EXPECT_TRUE(WaitForText(talvir, FunctionPrompt, 1, PromptTimeoutMs));
+  EXPECT_TRUE(SendInput(talvir, "sin(x)\n\n"));
+  EXPECT_FALSE(WaitForWindow(x, Title, true).empty()) << talvir.OutputText;
+  std::vector<WestonWindow> windows;
+  EXPECT_TRUE(ListWestonWindows(weston, windows));
+  for (const WestonWindow& window : windows) EXPECT_NE(window.Title, Title);
+  KillChild(talvir);
+  StopWeston(weston);
+  StopXvfb(x);
+}
+
+}  // namespace
