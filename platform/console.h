@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/console/replies.h"
+
 // Takes over standard input and output: remembers the terminal settings.
 void InitConsole();
 
@@ -56,3 +58,22 @@ void ConsoleDelay(int milliseconds);
 void ConsoleEnterGraphics();
 void ConsoleLeaveGraphics();
 void ConsoleCloseGraphics();
+
+// Asks the terminal on standard input and output with query (one write) and collects
+// its replies for at most deadlineMs, in raw mode. Keys typed meanwhile stay typed ahead
+// in their order; a reply that comes after the deadline is swallowed when it arrives.
+// False when the terminal did not answer in time.
+bool ConsoleQueryTerminal(std::string_view query, int deadlineMs, TerminalReplies& replies);
+
+// Writes control bytes that are no text of the dialogue (images, screen modes) at
+// once, unchecked: false on an error.
+bool ConsoleWriteControls(std::string_view bytes);
+
+// Bytes that undo what an image presenter did to the screen (an image shown, the cursor
+// hidden, a mode set): written before the screen is left on every end and stop, from a
+// signal handler too, so they live in static storage. nullptr: nothing to undo.
+void ConsoleSetScreenUndo(const char* bytes, unsigned long length);
+
+// How often the program was continued after a stop: a presenter that sees it change
+// draws its picture again, since the screen was left meanwhile.
+unsigned long ConsoleResumeCount();

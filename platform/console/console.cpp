@@ -71,6 +71,8 @@ bool ConsoleTryWrite(std::string_view text) {
   return written;
 }
 
+bool ConsoleWriteControls(std::string_view bytes) { return Write(bytes); }
+
 void WriteEcho(std::string_view bytes) {
   if (!Write(bytes)) RunError(reWriteFault);
 }

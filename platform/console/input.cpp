@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/console/replies.h"
 #include "platform/console/terminal.h"
 #include "platform/runtime.h"
 
@@ -66,6 +67,7 @@ InputResult ReadInput() {
   const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
   if (got > 0) {
     TypeAhead.append(buffer.data(), static_cast<size_t>(got));
+    if (Terminal.Input) SwallowLateReplies(TypeAhead, 0);
     return inData;
   }
   if (got == 0) return inEnd;

@@ -26,6 +26,11 @@ volatile sig_atomic_t GraphicsRaw = 0;
 volatile sig_atomic_t RawApplied = 0;    // the terminal is in raw mode now
 volatile sig_atomic_t AltWanted = 0;     // graphics has put the text screen on the alternate one
 volatile sig_atomic_t AltApplied = 0;    // the terminal shows the alternate screen now
+volatile sig_atomic_t Resumes = 0;
+
+// Set by an image presenter; read by the handlers. The pointer is set after the length.
+const char* volatile UndoBytes = nullptr;
+volatile unsigned long UndoLength = 0;
 
 constexpr char EnterAlt[] = "\x1b[?1049h";
 constexpr char LeaveAlt[] = "\x1b[?1049l";
@@ -133,6 +138,8 @@ void RestoreConsole() {
 }
 
 void ConsoleSuspendTerminal() {
+  const char* undo = UndoBytes;
+  if (undo != nullptr) WriteOut(undo, UndoLength);
   if (AltApplied) WriteFixed(LeaveAlt);
   AltApplied = 0;
   if (RawApplied) SetAttributes(Saved);
@@ -143,7 +150,16 @@ void ConsoleResumeTerminal() {
   ApplyMode();
   if (AltWanted && !AltApplied) WriteFixed(EnterAltCleared);
   AltApplied = AltWanted;
+  Resumes = Resumes + 1;
 }
+
+void ConsoleSetScreenUndo(const char* bytes, unsigned long length) {
+  UndoBytes = nullptr;
+  UndoLength = length;
+  UndoBytes = bytes;
+}
+
+unsigned long ConsoleResumeCount() { return static_cast<unsigned long>(Resumes); }
 
 void ConsoleReapplyMode() {
   if (RawApplied) SetAttributes(Raw);

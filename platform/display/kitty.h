@@ -12,7 +12,9 @@
 void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint32_t id);
 
 // Appends the commands that replace the picture rows [top, bottom) of image `id`, shown
-// before by AppendKittyFrame at the same scale, with the frame's current pixels.
+// before by AppendKittyFrame at the same scale, with the frame's current pixels: edits
+// of the image's root frame, each in one command. Rows outside the picture are left
+// out; an empty range appends nothing.
 void AppendKittyRows(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
                      int bottom);
 

@@ -1,27 +1,61 @@
-// The choice of the presenter that shows the plot screen.
+// The choice of the presenter that shows the plot screen. In auto mode the window is
+// tried first, then the terminal's own images; the first that opens stays the screen
+// for the rest of the run.
 #include "platform/display/screens.h"
 
 #include "platform/display.h"
 #include "platform/display/sdl_presenter.h"
+#include "platform/display/terminal.h"
 
 namespace {
 
-// A screen this build cannot reach: never opens, so detection finds no adapter.
-bool NeverOpen() { return false; }
-void NoMode(int, int, int, int) {}
-void Nothing() {}
-void NoPresent(const FrameView&, int, int) {}
-WaitOutcome NoWait(int, int) { return woTimeout; }
+const Presenter* Chosen = nullptr;     // auto mode: the screen that opened first
 
-const Presenter AbsentPresenter = {NeverOpen, NoMode, Nothing, Nothing, Nothing, NoPresent, NoWait};
+bool OpenFirst() {
+  if (Chosen) return Chosen->Open();
+  for (const Presenter* candidate : {&SdlPresenter, &TerminalPresenter(ipAny)}) {
+    if (!candidate->Open()) continue;
+    Chosen = candidate;
+    return true;
+  }
+  return false;
+}
+
+void ChosenMode(int width, int height, int aspectWidth, int aspectHeight) {
+  if (Chosen) Chosen->SetMode(width, height, aspectWidth, aspectHeight);
+}
+
+void ChosenShow() {
+  if (Chosen) Chosen->Show();
+}
+
+void ChosenHide() {
+  if (Chosen) Chosen->Hide();
+}
+
+void ChosenClose() {
+  if (Chosen) Chosen->Close();
+}
+
+void ChosenPresent(const FrameView& frame, int firstRow, int lastRow) {
+  if (Chosen) Chosen->Present(frame, firstRow, lastRow);
+}
+
+WaitOutcome ChosenWait(int timeoutMs, int inputFd) {
+  return Chosen ? Chosen->Wait(timeoutMs, inputFd) : woTimeout;
+}
+
+const Presenter AutoPresenter = {OpenFirst,  ChosenMode,    ChosenShow, ChosenHide,
+                                 ChosenClose, ChosenPresent, ChosenWait};
 
 }  // namespace
 
 void ChooseScreen(ScreenChoice choice) {
+  Chosen = nullptr;
   switch (choice) {
-    case scAuto:
+    case scAuto: ActivePresenter = &AutoPresenter; break;
     case scWindow: ActivePresenter = &SdlPresenter; break;
-    case scKitty:
-    case scSixel: ActivePresenter = &AbsentPresenter; break;
+    case scKitty: ActivePresenter = &TerminalPresenter(ipKitty); break;
+    case scSixel: ActivePresenter = &TerminalPresenter(ipSixel); break;
   }
 }

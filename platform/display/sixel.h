@@ -10,5 +10,6 @@
 // Appends one sixel image (DCS ... ST) of the picture rows [top, bottom) of the frame
 // shown at `scale` (picture row r shows frame row r / scale), full width. The image
 // paints exactly those rows; a last band's rows beyond `bottom` are left transparent,
-// so an image starting at a text row's top can update a strip in place.
+// so an image starting at a text row's top can update a strip in place. Rows outside
+// the picture are left out; an empty range or a scale below 1 appends nothing.
 void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, int bottom);

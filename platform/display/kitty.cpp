@@ -1,0 +1,195 @@
+// The kitty graphics protocol encoder: the picture in exact colours, deflated or not, in
+// base64 chunks of at most 4096 bytes; row updates edit the image's root frame in place.
+#include "platform/display/kitty.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform/display/kitty_payload.h"
+#include "platform/display/picture_deflate.h"
+
+const KittyPayload KittyChosenPayload = kpRgbRuns;
+
+namespace {
+
+constexpr size_t ChunkChars = 4096;            // the most base64 one command may carry
+constexpr size_t ChunkBytes = ChunkChars / 4 * 3;
+constexpr int DeflateLevel = 1;                // zlib's fastest: long runs pack well at any level
+constexpr long long MaxPictureSide = 1 << 15;
+
+constexpr char Base64Digits[] =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+void AppendBase64(std::string& out, const uint8_t* data, size_t size) {
+  size_t i = 0;
+  for (; i + 3 <= size; i += 3) {
+    const uint32_t v = uint32_t{data[i]} << 16 | uint32_t{data[i + 1]} << 8 | data[i + 2];
+    const char quad[4] = {Base64Digits[v >> 18], Base64Digits[v >> 12 & 63],
+                          Base64Digits[v >> 6 & 63], Base64Digits[v & 63]};
+    out.append(quad, 4);
+  }
+  if (i == size) return;
+  const uint32_t v = uint32_t{data[i]} << 16 | (i + 1 < size ? uint32_t{data[i + 1]} << 8 : 0);
+  out += Base64Digits[v >> 18];
+  out += Base64Digits[v >> 12 & 63];
+  out += i + 1 < size ? Base64Digits[v >> 6 & 63] : '=';
+  out += '=';
+}
+
+// The payload in chunks: the first command carries `keys`, every later one `more` and
+// m=1 while more follows. Each command ends with m=0 or m=1.
+void AppendChunks(std::string& out, const std::string& keys, const char* more,
+                  const std::vector<uint8_t>& payload) {
+  size_t done = 0;
+  bool first = true;
+  do {
+    const size_t size = std::min(ChunkBytes, payload.size() - done);
+    out += "\x1b_G";
+    out += first ? keys : more;
+    out += done + size < payload.size() ? "m=1;" : "m=0;";
+    AppendBase64(out, payload.data() + done, size);
+    out += "\x1b\\";
+    done += size;
+    first = false;
+  } while (done < payload.size());
+}
+
+int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaRuns ? 4 : 3; }
+
+// The part's pixels, row after row; a picture row shows frame row / scale.
+std::vector<uint8_t> PicturePixels(const FrameView& frame, int scale, const PicturePart& part) {
+  const size_t rowBytes = static_cast<size_t>(part.Right - part.Left) * scale * 3;
+  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(part.Bottom - part.Top));
+  uint8_t* at = rows.data();
+  for (int row = part.Top; row < part.Bottom; ++row, at += rowBytes) {
+    if (row != part.Top && row % scale != 0) {
+      std::memcpy(at, at - rowBytes, rowBytes);
+      continue;
+    }
+    const uint8_t* pixels = frame.Pixels + static_cast<size_t>(row / scale) * frame.Width;
+    uint8_t* out = at;
+    for (int x = part.Left; x < part.Right; ++x) {
+      const uint32_t rgb = PixelColour(frame, pixels[x]);
+      for (int i = 0; i < scale; ++i, out += 3) {
+        out[0] = static_cast<uint8_t>(rgb >> 16);
+        out[1] = static_cast<uint8_t>(rgb >> 8);
+        out[2] = static_cast<uint8_t>(rgb);
+      }
+    }
+  }
+  return rows;
+}
+
+std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
+  uLongf size = compressBound(data.size());
+  std::vector<uint8_t> packed(size);
+  if (compress2(packed.data(), &size, data.data(), data.size(), DeflateLevel) != Z_OK) return {};
+  packed.resize(size);
+  return packed;
+}
+
+void AppendNumberKey(std::string& keys, const char* key, long long value) {
+  keys += key;
+  keys += '=';
+  keys += std::to_string(value);
+  keys += ',';
+}
+
+// The keys of the pixel data: format, compression, width and height.
+std::string PixelKeys(KittyPayload payload, int width, int height) {
+  std::string keys = BytesPerPixel(payload) == 4 ? "f=32," : "f=24,";
+  if (payload != kpRgb) keys += "o=z,";
+  AppendNumberKey(keys, "s", width);
+  AppendNumberKey(keys, "v", height);
+  return keys;
+}
+
+// The part packed as `payload` says.
+std::vector<uint8_t> Payload(const FrameView& frame, int scale, const PicturePart& part,
+                             KittyPayload payload) {
+  switch (payload) {
+    case kpRgb: return PicturePixels(frame, scale, part);
+    case kpRgbZlib: return Deflate(PicturePixels(frame, scale, part));
+    default: return DeflatePicture(frame, scale, part, BytesPerPixel(payload));
+  }
+}
+
+// One edit of the root frame: the part's pixels replace what the image has there.
+void AppendEdit(std::string& out, int scale, uint32_t id,
+                const PicturePart& part, KittyPayload payload,
+                const std::vector<uint8_t>& data) {
+  std::string keys = "a=f,r=1,X=1,";
+  AppendNumberKey(keys, "x", static_cast<long long>(part.Left) * scale);
+  AppendNumberKey(keys, "y", part.Top);
+  keys += PixelKeys(payload, (part.Right - part.Left) * scale, part.Bottom - part.Top);
+  AppendNumberKey(keys, "i", id);
+  keys += "q=2,";
+  AppendChunks(out, keys, "a=f,q=2,", data);
+}
+
+// kitty (0.26) drops a frame edit that comes in several chunks, so a part whose data
+// does not fit one is edited as two halves, of its rows or, for one row, its columns.
+void AppendEdits(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                 const PicturePart& part, KittyPayload payload) {
+  const std::vector<uint8_t> data = Payload(frame, scale, part, payload);
+  const bool rows = part.Bottom - part.Top > 1;
+  if (data.size() <= ChunkBytes || (!rows && part.Right - part.Left == 1)) {
+    AppendEdit(out, scale, id, part, payload, data);
+    return;
+  }
+  PicturePart first = part;
+  PicturePart second = part;
+  if (rows) {
+    first.Bottom = second.Top = part.Top + (part.Bottom - part.Top) / 2;
+  } else {
+    first.Right = second.Left = part.Left + (part.Right - part.Left) / 2;
+  }
+  AppendEdits(out, frame, scale, id, first, payload);
+  AppendEdits(out, frame, scale, id, second, payload);
+}
+
+bool Drawable(const FrameView& frame, int scale) {
+  return scale >= 1 && frame.Width > 0 && frame.Height > 0 && frame.Pixels &&
+         static_cast<long long>(frame.Width) * scale <= MaxPictureSide &&
+         static_cast<long long>(frame.Height) * scale <= MaxPictureSide;
+}
+
+}  // namespace
+
+void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                        KittyPayload payload) {
+  if (!Drawable(frame, scale)) return;
+  const int width = frame.Width * scale;
+  const int height = frame.Height * scale;
+  std::string keys = "a=T," + PixelKeys(payload, width, height);
+  AppendNumberKey(keys, "i", id);
+  keys += "C=1,q=2,";
+  AppendChunks(out, keys, "q=2,", Payload(frame, scale, {0, height, 0, frame.Width}, payload));
+}
+
+void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
+                       int bottom, KittyPayload payload) {
+  if (!Drawable(frame, scale)) return;
+  top = std::max(top, 0);
+  bottom = std::min(bottom, frame.Height * scale);
+  if (top >= bottom) return;
+  AppendEdits(out, frame, scale, id, {top, bottom, 0, frame.Width}, payload);
+}
+
+void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint32_t id) {
+  AppendKittyFrameAs(out, frame, scale, id, KittyChosenPayload);
+}
+
+void AppendKittyRows(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
+                     int bottom) {
+  AppendKittyRowsAs(out, frame, scale, id, top, bottom, KittyChosenPayload);
+}
+
+void AppendKittyDelete(std::string& out, uint32_t id) {
+  out += "\x1b_Ga=d,d=I,i=";
+  out += std::to_string(id);
+  out += ",q=2\x1b\\";
+}

@@ -1,0 +1,329 @@
+// The terminal presenter. The frame is kept as presented; the terminal gets the whole
+// frame when the plot screen is shown, after a resize and after a stop, and otherwise
+// only the rows that changed (a sweep step: a column and its strip mark). Kitty images
+// are replaced in place by rows; sixel strips start at the top of the text row that holds
+// their first changed row, the full frame at the top-left corner with sixel scrolling
+// off. Waits block in poll on the terminal and the resize pipe, never spinning.
+#include "platform/display/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/display/kitty.h"
+#include "platform/display/sixel.h"
+#include "platform/display/terminal_probe.h"
+#include "platform/display/terminal_size.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr uint32_t ImageId = 7301;      // the one kitty image of the plot screen
+
+// Control sequences.
+constexpr std::string_view ClearHome = "\x1b[2J\x1b[H";
+constexpr std::string_view Home = "\x1b[H";
+constexpr std::string_view HideCursor = "\x1b[?25l";
+constexpr std::string_view ShowCursor = "\x1b[?25h";
+constexpr std::string_view SixelAtOrigin = "\x1b[?80h";   // DECSDM: no scrolling, top-left
+constexpr std::string_view SixelAtCursor = "\x1b[?80l";
+constexpr std::string_view EndString = "\x1b\\";          // ends an image cut short
+
+struct TerminalState {
+  ImageProtocol Wanted = ipAny;
+  bool Probed = false;
+  TerminalAbilities Abilities;
+  ImageProtocol Protocol = ipAny;     // the one in use once open
+  bool Open = false;
+  int Width = 0;                      // of the kept frame
+  int Height = 0;
+  bool TwoColour = false;
+  std::vector<uint8_t> Kept;          // the frame as presented
+  bool Visible = false;
+  bool Drawn = false;                 // the whole frame is on the screen at Scale
+  int Scale = 1;
+  TerminalGeometry Geometry;
+  unsigned long Resumes = 0;
+  std::string Out;
+};
+
+TerminalState State;
+
+// What undoes the screen on an end the presenter does not see (a signal): the string
+// an image may have been cut in ended, the image gone, the cursor back.
+std::string Undo;
+
+// Standard input and output are the same terminal.
+bool OnOneTerminal() {
+  struct stat input{};
+  struct stat output{};
+  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
+  if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0) return false;
+  return input.st_rdev == output.st_rdev;
+}
+
+ImageProtocol ProtocolFor(const TerminalAbilities& abilities, ImageProtocol wanted) {
+  if (abilities.Kitty && wanted != ipSixel) return ipKitty;
+  if (abilities.Sixel && wanted != ipKitty) return ipSixel;
+  return ipAny;
+}
+
+void MakeUndo() {
+  Undo = EndString;
+  if (State.Protocol == ipKitty) AppendKittyDelete(Undo, ImageId);
+  else Undo += SixelAtCursor;
+  Undo += ShowCursor;
+}
+
+FrameView KeptFrame() {
+  FrameView frame;
+  frame.Width = State.Width;
+  frame.Height = State.Height;
+  frame.Pixels = State.Kept.data();
+  frame.TwoColour = State.TwoColour;
+  return frame;
+}
+
+void Send() {
+  if (!State.Out.empty()) ConsoleWriteControls(State.Out);
+  State.Out.clear();
+}
+
+// ---- Drawing ------------------------------------------------------------------------
+
+void UpdateScale() {
+  State.Geometry = CurrentGeometry(State.Abilities);
+  State.Scale = TerminalScale(State.Width, State.Height, State.Geometry.AreaWidth,
+                              State.Geometry.AreaHeight);
+}
+
+// The whole kept frame at the top-left corner; the image shown before goes.
+void DrawWhole() {
+  if (State.Kept.empty()) return;
+  std::string& out = State.Out;
+  if (State.Protocol == ipKitty) {
+    AppendKittyDelete(out, ImageId);
+    out += Home;
+    AppendKittyFrame(out, KeptFrame(), State.Scale, ImageId);
+  } else {
+    out += SixelAtOrigin;
+    AppendSixel(out, KeptFrame(), State.Scale, 0, State.Height * State.Scale);
+  }
+  State.Drawn = true;
+}
+
+// A sixel strip of the picture rows [top, bottom): from the top of the text row that
+// holds top, where the cursor puts it. False when that is not possible (the row height
+// unknown, or the strip would reach below the screen and scroll it).
+bool DrawSixelStrip(int top, int bottom) {
+  const int rowHeight = State.Geometry.CellHeight;
+  if (rowHeight <= 0) return false;
+  const int textRow = top / rowHeight;
+  if ((bottom - 1) / rowHeight >= State.Geometry.Rows) return false;
+  std::string& out = State.Out;
+  out += SixelAtCursor;
+  out += "\x1b[" + std::to_string(textRow + 1) + ";1H";
+  AppendSixel(out, KeptFrame(), State.Scale, textRow * rowHeight, bottom);
+  out += SixelAtOrigin;
+  return true;
+}
+
+// Frame rows first..last, which changed.
+void DrawRows(int first, int last) {
+  const int top = first * State.Scale;
+  const int bottom = (last + 1) * State.Scale;
+  if (State.Protocol == ipKitty) {
+    AppendKittyRows(State.Out, KeptFrame(), State.Scale, ImageId, top, bottom);
+    return;
+  }
+  if (!DrawSixelStrip(top, bottom)) DrawWhole();
+}
+
+// The screen anew: cleared, the cursor hidden, the whole frame at the current scale.
+void Redisplay() {
+  UpdateScale();
+  State.Out += ClearHome;
+  State.Out += HideCursor;
+  DrawWhole();
+  Send();
+}
+
+// ---- Keeping the frame ----------------------------------------------------------------
+
+// A frame of another size or kind than the kept one: kept anew, all black.
+void AdoptFrame(const FrameView& frame) {
+  if (frame.Width == State.Width && frame.Height == State.Height &&
+      frame.TwoColour == State.TwoColour && !State.Kept.empty())
+    return;
+  State.Width = frame.Width;
+  State.Height = frame.Height;
+  State.TwoColour = frame.TwoColour;
+  State.Kept.assign(static_cast<size_t>(frame.Width) * frame.Height, 0);
+  State.Drawn = false;
+}
+
+// Copies one row into the kept frame; false if it had not changed.
+bool KeepRow(const FrameView& frame, int row) {
+  const size_t start = static_cast<size_t>(row) * frame.Width;
+  uint8_t* kept = State.Kept.data() + start;
+  if (std::memcmp(kept, frame.Pixels + start, static_cast<size_t>(frame.Width)) == 0) return false;
+  std::memcpy(kept, frame.Pixels + start, static_cast<size_t>(frame.Width));
+  return true;
+}
+
+// ---- The presenter ------------------------------------------------------------------------
+
+bool Open() {
+  if (State.Open) return true;
+  if (!OnOneTerminal()) return false;
+  if (!State.Probed) {
+    State.Abilities = ProbeTerminal();
+    State.Probed = true;
+  }
+  State.Protocol = ProtocolFor(State.Abilities, State.Wanted);
+  if (State.Protocol == ipAny || !WatchResizes()) return false;
+  MakeUndo();
+  State.Open = true;
+  return true;
+}
+
+void SetMode(int width, int height, int, int) {
+  if (width <= 0 || height <= 0) return;
+  FrameView frame;
+  frame.Width = width;
+  frame.Height = height;
+  AdoptFrame(frame);
+}
+
+void Show() {
+  if (!State.Open) return;
+  State.Visible = true;
+  State.Resumes = ConsoleResumeCount();
+  ConsoleSetScreenUndo(Undo.data(), Undo.size());
+  TakeResize();
+  Redisplay();
+}
+
+void Hide() {
+  if (!State.Visible) return;
+  std::string& out = State.Out;
+  if (State.Protocol == ipKitty) AppendKittyDelete(out, ImageId);
+  else out += SixelAtCursor;
+  out += ClearHome;
+  out += ShowCursor;
+  Send();
+  ConsoleSetScreenUndo(nullptr, 0);
+  State.Visible = false;
+  State.Drawn = false;
+}
+
+void Close() {
+  Hide();
+  StopWatchingResizes();
+  State.Open = false;
+  State.Kept.clear();
+  State.Width = State.Height = 0;
+}
+
+void Present(const FrameView& frame, int firstRow, int lastRow) {
+  if (!State.Open || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
+  AdoptFrame(frame);
+  const int first = std::max(firstRow, 0);
+  const int last = std::min(lastRow, frame.Height - 1);
+  int runStart = -1;
+  for (int row = first; row <= last + 1; ++row) {
+    if (row <= last && KeepRow(frame, row)) {
+      if (runStart < 0) runStart = row;
+      continue;
+    }
+    if (runStart >= 0 && State.Visible && State.Drawn) DrawRows(runStart, row - 1);
+    runStart = -1;
+  }
+  if (State.Visible && !State.Drawn) DrawWhole();
+  if (State.Visible) Send();
+}
+
+// ---- Waiting -------------------------------------------------------------------------------
+
+using Clock = std::chrono::steady_clock;
+
+timespec TimeLeft(Clock::time_point end) {
+  const auto left = std::max(end - Clock::now(), Clock::duration::zero());
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
+  return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
+}
+
+// A stop or a resize since the last look: the screen is drawn anew.
+void CatchUp() {
+  const bool resumed = ConsoleResumeCount() != State.Resumes;
+  State.Resumes = ConsoleResumeCount();
+  if ((TakeResize() || resumed) && State.Visible) Redisplay();
+}
+
+// Blocks in ppoll with the signals the run time records unblocked only inside it, so
+// that one coming just before the wait still ends it. -1: interrupted or failed.
+int Block(pollfd (&watched)[2], const timespec* limit) {
+  sigset_t unblocked;
+  BlockRecordedSignals(&unblocked);
+  int ready = -1;
+  if (!SignalPending()) ready = ppoll(watched, 2, limit, &unblocked);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+  return ready;
+}
+
+WaitOutcome Wait(int timeoutMs, int inputFd) {
+  const bool limited = timeoutMs >= 0;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  for (;;) {
+    CatchUp();
+    pollfd watched[2] = {{inputFd, POLLIN, 0}, {ResizeFd(), POLLIN, 0}};
+    const timespec left = TimeLeft(end);
+    const int ready = Block(watched, limited ? &left : nullptr);
+    if (SignalPending()) return woTimeout;       // the caller acts on it at once
+    if (ready < 0 && errno != EINTR) return woTimeout;
+    if (ready < 0 || watched[1].revents != 0) continue;
+    if (watched[0].revents != 0) return woInput;
+    if (ready == 0) return woTimeout;
+  }
+}
+
+bool OpenAny() {
+  State.Wanted = ipAny;
+  return Open();
+}
+
+bool OpenKitty() {
+  State.Wanted = ipKitty;
+  return Open();
+}
+
+bool OpenSixel() {
+  State.Wanted = ipSixel;
+  return Open();
+}
+
+constexpr Presenter AnyPresenter = {OpenAny, SetMode, Show, Hide, Close, Present, Wait};
+constexpr Presenter KittyPresenter = {OpenKitty, SetMode, Show, Hide, Close, Present, Wait};
+constexpr Presenter SixelPresenter = {OpenSixel, SetMode, Show, Hide, Close, Present, Wait};
+
+}  // namespace
+
+const Presenter& TerminalPresenter(ImageProtocol protocol) {
+  switch (protocol) {
+    case ipKitty: return KittyPresenter;
+    case ipSixel: return SixelPresenter;
+    default: return AnyPresenter;
+  }
+}
+
+void ForgetTerminalAnswers() { State.Probed = false; }

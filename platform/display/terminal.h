@@ -1,0 +1,23 @@
+// The terminal presenter: the plot screen shown by the terminal itself, as kitty or
+// sixel images at the top-left corner of its screen, while the dialogue stays there too.
+#pragma once
+
+#include "platform/display.h"
+
+enum ImageProtocol : int {
+  ipAny,      // kitty where the terminal has it, else sixel
+  ipKitty,
+  ipSixel,
+};
+
+// The presenter for a protocol. It opens only when standard input and output are the
+// same terminal and it answers that it shows such images.
+const Presenter& TerminalPresenter(ImageProtocol protocol);
+
+// The terminal's answers are asked for once and kept for the run; this forgets them, so
+// that the next Open asks again (tests change terminals).
+void ForgetTerminalAnswers();
+
+// The largest whole scale at which a frame fits the text area (pixels); 1 when the area
+// is unknown or smaller than the frame.
+int TerminalScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight);

@@ -1,0 +1,36 @@
+// What the terminal can show: the question asked of it when graphics start (a kitty
+// graphics query, the window-size reports where the kernel does not know the size in
+// pixels, and the primary device attributes last, which every terminal answers), and
+// what its replies mean.
+#pragma once
+
+#include <string>
+
+#include "platform/console.h"
+
+struct TerminalAbilities {
+  bool Kitty = false;         // shows images of the kitty graphics protocol
+  bool Sixel = false;         // shows sixel images
+  int AreaWidth = 0;          // the text area in pixels, as it said (0: not said)
+  int AreaHeight = 0;
+  int CellWidth = 0;          // a character cell in pixels, as it said (0: not said)
+  int CellHeight = 0;
+};
+
+// Whether a terminal of this TERM may be asked at all: not when TERM is unset, empty
+// or "dumb" (a terminal without control sequences would print the question).
+bool TerminalMayBeAsked(const char* term);
+
+// Inside tmux or screen only the multiplexer's own answers count, and the kitty query
+// is never sent there (tmux shows it as the pane's title).
+bool InsideMultiplexer();
+
+// The question: one string, written at once. sizeReports: ask for the text area and
+// cell size in pixels too.
+std::string ProbeQuery(bool multiplexer, bool sizeReports);
+
+// The replies' meaning. Sixel only where the attributes hold 4 as a whole parameter.
+TerminalAbilities AbilitiesFrom(const TerminalReplies& replies, bool multiplexer);
+
+// Asks the terminal on standard input and output (about 200 ms at most).
+TerminalAbilities ProbeTerminal();

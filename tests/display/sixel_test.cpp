@@ -1,0 +1,216 @@
+// The sixel encoder: every golden screen at scales 1 to 3 decoded back pixel for pixel (by
+// our strict decoder and by libsixel's sixel2png), row updates over a shown frame, ranges.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/display/sixel.h"
+#include "tests/display/encoder_frames.h"
+#include "tests/display/sixel_decoder.h"
+
+namespace {
+
+struct ScreenAtScale {
+  GoldenScreen Screen;
+  int Scale;
+};
+
+std::vector<ScreenAtScale> AllScreensAtScales() {
+  std::vector<ScreenAtScale> cases;
+  for (const GoldenScreen& screen : GoldenScreens)
+    for (int scale = 1; scale <= 3; ++scale) cases.push_back({screen, scale});
+  return cases;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<ScreenAtScale>& info) {
+  return std::string(info.param.Screen.Name) + "_scale" + std::to_string(info.param.Scale);
+}
+
+std::string ActualDir() { return std::string(TALVIR_ACTUAL_DIR) + "/sixel"; }
+
+class SixelScreen : public ::testing::TestWithParam<ScreenAtScale> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(LoadGoldenFrame(GetParam().Screen, frame, error)) << error;
+  }
+  int Scale() const { return GetParam().Scale; }
+  int PictureHeight() const { return frame.Height * Scale(); }
+  std::string Name(const char* what) const { return CaseName({GetParam(), 0}) + "_" + what; }
+
+  OwnedFrame frame;
+};
+
+TEST_P(SixelScreen, WholeFrameDecodesToThePictureInPercentageColours) {
+  std::string sixel;
+  AppendSixel(sixel, frame.View(), Scale(), 0, PictureHeight());
+  SixelPicture decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeSixel(sixel, decoded, error)) << error;
+  EXPECT_TRUE(decoded.Transparent);
+  EXPECT_EQ(std::count(decoded.Painted.begin(), decoded.Painted.end(), 0), 0)
+      << "pixels left unpainted";
+  const RgbImage expected = AsPercentages(ScaledPicture(frame.View(), Scale(), 0, PictureHeight()));
+  EXPECT_EQ(CompareImages(expected, decoded.Picture, ActualDir(), Name("whole")), "");
+}
+
+TEST_P(SixelScreen, LibsixelReadsTheWholeFrame) {
+  std::string sixel;
+  AppendSixel(sixel, frame.View(), Scale(), 0, PictureHeight());
+  std::filesystem::create_directories(ActualDir());
+  const std::string base = ActualDir() + "/" + Name("libsixel");
+  std::ofstream(base + ".six", std::ios::binary) << sixel;
+  const std::string command = "sixel2png -i '" + base + ".six' -o '" + base + ".png'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  RgbImage read;
+  std::string error;
+  ASSERT_TRUE(ReadPng(base + ".png", read, error)) << error;
+  const RgbImage expected = AsPercentages(ScaledPicture(frame.View(), Scale(), 0, PictureHeight()));
+  EXPECT_EQ(CompareImages(expected, read, ActualDir(), Name("libsixel")), "");
+}
+
+// Row ranges a terminal presenter sends after a sweep step: from a text row's top (the
+// cell heights 16 and 17) to the end of the changed rows, ends not on a band boundary.
+struct RowRange {
+  int TopCell;     // a multiple of this at or above the first changed row
+  int ExtraRows;   // rows past the last changed row
+};
+
+constexpr RowRange RowRanges[] = {{16, 0}, {17, 3}, {1, 0}, {6, 5}};
+
+TEST_P(SixelScreen, RowUpdateOverTheShownFrameGivesTheNewFrame) {
+  const int column = frame.Width / 3;
+  const int stripTop = frame.Height - 25;
+  const OwnedFrame next = WithSweepStep(frame, column, frame.Height / 2, 14, stripTop, 4);
+  for (const RowRange& range : RowRanges) {
+    SCOPED_TRACE("cell " + std::to_string(range.TopCell) + " extra " +
+                 std::to_string(range.ExtraRows));
+    std::string whole;
+    AppendSixel(whole, frame.View(), Scale(), 0, PictureHeight());
+    SixelPicture shown;
+    std::string error;
+    ASSERT_TRUE(DecodeSixel(whole, shown, error)) << error;
+    const int firstChanged = frame.Height / 2 * Scale();
+    const int top = firstChanged / range.TopCell * range.TopCell;
+    const int bottom = std::min((stripTop + 9) * Scale() + range.ExtraRows, PictureHeight());
+    std::string update;
+    AppendSixel(update, next.View(), Scale(), top, bottom);
+    SixelPicture part;
+    ASSERT_TRUE(DecodeSixel(update, part, error)) << error;
+    EXPECT_EQ(part.Picture.Height, bottom - top);
+    EXPECT_EQ(std::count(part.Painted.begin(), part.Painted.end(), 0), 0);
+    Paste(shown.Picture, part.Picture, top, part.Painted);
+    const RgbImage expected =
+        AsPercentages(ScaledPicture(next.View(), Scale(), 0, PictureHeight()));
+    EXPECT_EQ(CompareImages(expected, shown.Picture, ActualDir(), Name("update")), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Golden, SixelScreen, ::testing::ValuesIn(AllScreensAtScales()),
+                         CaseName);
+
+// A frame small enough to write its image by hand: 5 x 7, two bands, the second of one
+// row only; colours 0 (black), 1 (blue) and 15 (white).
+const uint8_t Tiny[7][5] = {
+    {0, 0, 0, 0, 0},  {0, 0, 0, 0, 0},  {1, 1, 1, 1, 1}, {0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0},  {0, 0, 0, 0, 15}, {1, 1, 0, 0, 0},
+};
+
+FrameView TinyFrame() {
+  FrameView frame;
+  frame.Width = 5;
+  frame.Height = 7;
+  frame.Pixels = &Tiny[0][0];
+  return frame;
+}
+
+const char TinyPalette[] =
+    "#0;2;0;0;0#1;2;0;0;67#2;2;0;67;0#3;2;0;67;67#4;2;67;0;0#5;2;67;0;67#6;2;67;33;0"
+    "#7;2;67;67;67#8;2;33;33;33#9;2;33;33;100#10;2;33;100;33#11;2;33;100;100"
+    "#12;2;100;33;33#13;2;100;33;100#14;2;100;100;33#15;2;100;100;100";
+
+struct TinyCase {
+  const char* Name;
+  int Scale;
+  int Top;
+  int Bottom;
+  const char* Raster;   // "width;height"
+  const char* Bands;
+};
+
+// A sixel is 63 plus its six bits, the band's top row the lowest bit.
+constexpr TinyCase TinyCases[] = {
+    {"whole", 1, 0, 7, "5;7", "#0!4zZ$#1!5C$#15!4?_-#0??@@@$#1@@"},
+    {"one_band", 1, 0, 6, "5;6", "#0!4zZ$#1!5C$#15!4?_"},
+    {"from_row_2", 1, 2, 7, "5;5", "#0MM]]U$#1PP@@@$#15!4?G"},
+    {"last_row", 1, 6, 7, "5;1", "#0??@@@$#1@@"},
+    {"scale_2_top", 2, 0, 6, "10;6", "#0!10N$#1!10o"},
+    {"scale_2_rest", 2, 10, 14, "10;4", "#0!4B!4NKK$#1!4K$#15!8?BB"},
+};
+
+}  // namespace
+
+class SixelTiny : public ::testing::TestWithParam<TinyCase> {};
+
+TEST_P(SixelTiny, ImageIsExactlyTheHandWrittenOne) {
+  const TinyCase& c = GetParam();
+  std::string sixel;
+  AppendSixel(sixel, TinyFrame(), c.Scale, c.Top, c.Bottom);
+  const std::string expected = std::string("\x1bP0;1;0q\"1;1;") + c.Raster + TinyPalette +
+                               c.Bands + "\x1b\\";
+  EXPECT_EQ(sixel, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hand, SixelTiny, ::testing::ValuesIn(TinyCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+struct NothingCase {
+  const char* Name;
+  int Scale;
+  int Top;
+  int Bottom;
+};
+
+constexpr NothingCase NothingCases[] = {
+    {"empty_range", 1, 3, 3},       {"reversed_range", 1, 5, 2},
+    {"below_the_picture", 2, 14, 20}, {"scale_zero", 0, 0, 7},
+    {"negative_scale", -1, 0, 7},   {"huge_scale", 1 << 20, 0, 7},
+};
+
+class SixelNothing : public ::testing::TestWithParam<NothingCase> {};
+
+TEST_P(SixelNothing, AppendsNothing) {
+  const NothingCase& c = GetParam();
+  std::string sixel = "kept";
+  AppendSixel(sixel, TinyFrame(), c.Scale, c.Top, c.Bottom);
+  EXPECT_EQ(sixel, "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, SixelNothing, ::testing::ValuesIn(NothingCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(Sixel, RangeIsClampedToThePicture) {
+  std::string clamped;
+  std::string exact;
+  AppendSixel(clamped, TinyFrame(), 1, -4, 99);
+  AppendSixel(exact, TinyFrame(), 1, 0, 7);
+  EXPECT_EQ(clamped, exact);
+}
+
+TEST(Sixel, TwoColourFramesShowEveryNonZeroValueWhite) {
+  const uint8_t pixels[6] = {0, 1, 7, 15, 16, 255};
+  FrameView frame;
+  frame.Width = 6;
+  frame.Height = 1;
+  frame.Pixels = pixels;
+  frame.TwoColour = true;
+  std::string sixel;
+  AppendSixel(sixel, frame, 1, 0, 1);
+  SixelPicture decoded;
+  std::string error;
+  ASSERT_TRUE(DecodeSixel(sixel, decoded, error)) << error;
+  for (int x = 0; x < 6; ++x) EXPECT_EQ(decoded.Picture.At(x, 0), x ? 0xFFFFFFu : 0u) << x;
+}
