@@ -541,17 +541,25 @@ void DrawChanges(const std::vector<ChangedArea>& areas) {
     SDL_UpdateWindowSurfaceRects(State.Window, rects.data(), static_cast<int>(rects.size()));
 }
 
-// Converts one row of the frame into the kept copy, and widens area by the columns that
-// changed in it; false if none did. Unchanged rows, most of them in a sweep, cost one
-// comparison of the kept pixel values.
-bool ConvertRow(const FrameView& frame, int row, const ColourTable& colours, ChangedArea& area) {
+// The columns of a row that may have changed, inclusive.
+struct ColumnSpan {
+  int First = 0;
+  int Last = -1;
+};
+
+// Converts the span of one row of the frame into the kept copy, and widens area by the
+// columns that changed in it; false if none did. Unchanged rows, most of them in a
+// sweep, cost one comparison of the span's kept pixel values.
+bool ConvertRow(const FrameView& frame, int row, ColumnSpan span, const ColourTable& colours,
+                ChangedArea& area) {
   const size_t start = static_cast<size_t>(row) * frame.Width;
   const uint8_t* source = frame.Pixels + start;
   uint8_t* kept = State.Values.data() + start;
-  if (std::memcmp(source, kept, static_cast<size_t>(frame.Width)) == 0) return false;
-  int first = 0;
+  const size_t width = static_cast<size_t>(span.Last - span.First + 1);
+  if (std::memcmp(source + span.First, kept + span.First, width) == 0) return false;
+  int first = span.First;
   while (source[first] == kept[first]) ++first;
-  int last = frame.Width - 1;
+  int last = span.Last;
   while (source[last] == kept[last]) --last;
   std::memcpy(kept + first, source + first, static_cast<size_t>(last - first + 1));
   uint32_t* shown = State.Shown.data() + start;
@@ -561,13 +569,16 @@ bool ConvertRow(const FrameView& frame, int row, const ColourTable& colours, Cha
   return true;
 }
 
-// The areas of rows first..last that changed: one for each run of changed rows.
-std::vector<ChangedArea> ConvertRows(const FrameView& frame, int first, int last) {
+// The areas of rows first..last that changed, within the span of columns: one for
+// each run of changed rows.
+std::vector<ChangedArea> ConvertRows(const FrameView& frame, int first, int last,
+                                     ColumnSpan span) {
   const ColourTable& colours = frame.TwoColour ? TwoColours : SixteenColours;
   std::vector<ChangedArea> areas;
   ChangedArea area{0, -1, frame.Width, -1};
+  if (span.Last < span.First) return areas;
   for (int row = first; row <= last; ++row) {
-    if (ConvertRow(frame, row, colours, area)) {
+    if (ConvertRow(frame, row, span, colours, area)) {
       if (area.LastRow < area.FirstRow) area.FirstRow = row;
       area.LastRow = row;
       continue;
@@ -640,8 +651,13 @@ void Present(const FrameView& frame, int firstRow, int lastRow) {
     firstRow = 0;
     lastRow = frame.Height - 1;
   }
+  ColumnSpan span{0, frame.Width - 1};
+  if (!whole) {
+    span.First = std::clamp(frame.FirstChangedColumn, 0, frame.Width - 1);
+    span.Last = std::min(frame.LastChangedColumn, frame.Width - 1);
+  }
   const std::vector<ChangedArea> areas =
-      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1));
+      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1), span);
   if (whole) {
     Redraw();
   } else if (!areas.empty()) {
