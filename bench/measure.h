@@ -16,6 +16,8 @@ using Clock = std::chrono::steady_clock;
 bool MeasureStartup(int runs);
 bool MeasureProgramPlot();
 bool MeasureSweep();
+bool MeasureStartupSideBySide(int runs);   // with gnuplot, each in a pty
+bool MeasureScales();                     // window scales 1 to 3, with gnuplot
 
 double MsBetween(Clock::time_point from, Clock::time_point to);
 double Median(std::vector<double> values);

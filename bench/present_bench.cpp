@@ -1,7 +1,7 @@
-// What one step of a sweep costs the window: a column drawn (its point and its strip
-// mark) and presented, at window scales 1, 2 and 3 under a private Xvfb. A sweep makes
-// ten of these a second; the counters give the share of a core that takes, for the
-// program and for the X server.
+// What one step of a sweep costs, at window scales 1, 2 and 3 under a private Xvfb: the
+// column evaluated and drawn, presented, and the pause's wait. A sweep makes ten of
+// these a second; the counters give the CPU of a step and the share of a core that
+// takes, for the program and for the X server.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <string>
 
+#include "driver/globals.h"
+#include "expr/tokens.h"
+#include "platform/console.h"
 #include "platform/display.h"
 #include "platform/display/sdl_presenter.h"
 #include "platform/graph/library.h"
@@ -60,18 +63,28 @@ void StopWindow(XServer& server) {
   StopXvfb(server);
 }
 
-// One column as the tracer draws it: a point somewhere in the area, a strip mark at
-// the bottom.
+// One column as the tracer makes it: sin(x) evaluated through the token list, its
+// point put where it falls (the area is 480 rows high), a strip mark at the bottom.
 void DrawColumn(int column) {
-  const int16_t x = static_cast<int16_t>(column % 640);
-  PutPixel(x, static_cast<int16_t>(20 + column * 37 % 420), Yellow);
-  SetColor(column % 3 == 0 ? Red : Blue);
-  Line(x, 455, x, 463);
+  const int halfWidth = 319;
+  const int16_t col = static_cast<int16_t>(column % 639 - halfWidth);
+  TokenNode* cursor = TokenHead;
+  const Real v = EvalExpression(RealFromInt(col) / RealFromInt(50), cursor);
+  int32_t p = 0;
+  const bool whole = RoundToInt32(v * RealFromInt(50), p);
+  StatusCode = stOk;
+  if (whole && p >= -200 && p <= 200) PutPixel(halfWidth + col, 230 - p, Yellow);
+  SetColor(whole ? Blue : Red);
+  Line(halfWidth + col, 455, halfWidth + col, 463);
 }
 
-void BM_PresentOneColumn(benchmark::State& state) {
+// A whole step of a sweep: the column evaluated and drawn, then the tracer's pause,
+// which presents it and waits in the window's event wait with all its system calls.
+// The pause is 1 ms here instead of 100: the CPU of a wait does not depend on its
+// length, and the counters give CPU time, which the sleeping does not add to.
+void BM_SweepStep(benchmark::State& state) {
   XServer server;
-  if (!StartWindow(server, static_cast<int>(state.range(0)))) {
+  if (!Tokenize("sin(x)") || !StartWindow(server, static_cast<int>(state.range(0)))) {
     state.SkipWithError("no window under Xvfb");
     StopWindow(server);
     return;
@@ -81,18 +94,19 @@ void BM_PresentOneColumn(benchmark::State& state) {
   int column = 0;
   for (auto _ : state) {
     DrawColumn(column++);
-    DisplayPresent();
+    ConsoleDelay(1);
   }
-  const double presents = static_cast<double>(state.iterations());
-  const double own = (ProcessCpuSeconds() - ownStart) / presents;
-  const double serverCpu = (OtherCpuSeconds(server.Pid) - serverStart) / presents;
+  const double steps = static_cast<double>(state.iterations());
+  const double own = (ProcessCpuSeconds() - ownStart) / steps;
+  const double serverCpu = (OtherCpuSeconds(server.Pid) - serverStart) / steps;
+  state.counters["cpu_us_per_step"] = own * 1e6;
   state.counters["core_%_in_sweep"] = own * PresentsPerSecond * 100;
   state.counters["server_core_%_in_sweep"] = serverCpu * PresentsPerSecond * 100;
-  state.counters["sweep_cpu_ms"] = own * 639 * 1000;
   StopWindow(server);
+  FreeTokenList();
 }
 
-BENCHMARK(BM_PresentOneColumn)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SweepStep)->ArgName("scale")->Arg(1)->Arg(2)->Arg(3)
+    ->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime()->UseRealTime();
 
 }  // namespace

@@ -20,6 +20,8 @@ struct FrameView {
   bool TwoColour = false;     // shown as 0 black, every other value white
   int AspectWidth = 4;        // the shape the picture is shown in (4:3 for
   int AspectHeight = 3;       // modes with non-square pixels)
+  int FirstChangedColumn = 0;           // in a present, the columns of its rows that
+  int LastChangedColumn = 1 << 30;      // may have changed; the rest did not
 };
 
 // The colour of a pixel value as 0xRRGGBB.

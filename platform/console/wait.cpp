@@ -2,14 +2,19 @@
 // own event wait, so its keys and its close button are seen at once, and on a terminal
 // they watch its input too, so that the break key typed there acts at once. The end of a
 // pause is the presenter's to say: a headless presenter counts pauses and never sleeps.
+// Pauses that follow one another keep time against absolute deadlines, each the one
+// before plus its length, so the time spent drawing and presenting between them, and
+// every late wake-up, is not added to a sweep.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 
 #include "platform/console.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
+#include "platform/console/pacing.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
 #include "platform/display.h"
@@ -17,10 +22,19 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = PaceClock;
 
 // Keys pressed in the window and not read yet; dropped when the window hides.
 int PendingWindowKeys = 0;
+
+// The deadline of the last pause; none after a key wait or a change of screen, which
+// break the rhythm of a sweep.
+std::optional<Clock::time_point> LastDeadline;
+
+Clock::time_point PauseDeadline(int milliseconds) {
+  LastDeadline = NextDeadline(LastDeadline, Clock::now(), std::chrono::milliseconds(milliseconds));
+  return *LastDeadline;
+}
 
 int MillisecondsLeft(Clock::time_point end) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
@@ -89,7 +103,7 @@ bool KeepTypedAhead() {
 // A pause while the window is the screen: shown first, then waited on.
 void WindowDelay(int milliseconds) {
   DisplayPresent();
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  const Clock::time_point end = PauseDeadline(milliseconds);
   bool watchInput = Terminal.Input;
   for (;;) {
     const int left = MillisecondsLeft(end);
@@ -117,6 +131,7 @@ bool InputKeyEndsWait() {
 }  // namespace
 
 void WindowReadKey() {
+  LastDeadline.reset();
   DisplayPresent();
   if (PendingWindowKeys > 0) {
     --PendingWindowKeys;
@@ -136,7 +151,10 @@ void WindowReadKey() {
   }
 }
 
-void DropWindowKeys() { PendingWindowKeys = 0; }
+void DropWindowKeys() {
+  PendingWindowKeys = 0;
+  LastDeadline.reset();
+}
 
 void ConsoleDelay(int milliseconds) {
   CheckSignals();
@@ -145,7 +163,7 @@ void ConsoleDelay(int milliseconds) {
     WindowDelay(milliseconds);
     return;
   }
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  const Clock::time_point end = PauseDeadline(milliseconds);
   while (WaitForInput(-1, MillisecondsLeft(end)) == wrInterrupted) {
   }
 }

@@ -58,6 +58,8 @@ void Present(const FrameView& frame, int firstRow, int lastRow) {
   ++State.Counts.Presents;
   State.Counts.LastFirstRow = firstRow;
   State.Counts.LastLastRow = lastRow;
+  State.Counts.LastFirstColumn = frame.FirstChangedColumn;
+  State.Counts.LastLastColumn = frame.LastChangedColumn;
   if (frame.Width != State.Frame.Width || frame.Height != State.Frame.Height)
     State.Kept.assign(static_cast<size_t>(frame.Width) * frame.Height, 0);
   State.Frame = frame;

@@ -21,6 +21,8 @@ struct HeadlessCounters {
   int KeyWaits = 0;           // waits without a time limit
   int LastFirstRow = 0;       // the rows of the last present
   int LastLastRow = -1;
+  int LastFirstColumn = 0;    // and the columns drawn in them
+  int LastLastColumn = -1;
 };
 
 // Everything back to the start: a display available, nothing queued, counters zero,

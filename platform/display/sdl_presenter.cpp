@@ -9,6 +9,7 @@
 
 #include "platform/display/wayland_probe.h"
 #include "platform/display/x11_guard.h"
+#include "platform/display/x11_picture.h"
 #include "platform/runtime.h"
 
 #include <dlfcn.h>
@@ -57,6 +58,10 @@ struct SdlState {
   bool TwoColour = false;
   bool Visible = false;
   int EventFd = -1;                   // the display connection; -1: none known
+  Display* X11 = nullptr;             // the X connection, when the driver is X11
+  unsigned long X11Window = 0;        // and the window on it
+  bool EventFdReadable = false;       // the last block saw input on the connection
+  bool Flushed = false;               // no X request made since the last flush
   std::vector<uint8_t> Values;        // the last presented frame, pixel values
   std::vector<uint32_t> Shown;        // and in colours, 0x00RRGGBB
 };
@@ -193,9 +198,49 @@ void ChooseFramebuffer() {
 // it had never been, and the program ends as after any fault, farewell included.
 void DisplayLost() {
   ForgetX11Connection();
+  X11PictureForget();
   State = SdlState{};
   Layout = SurfaceLayout{};
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
+}
+
+// An environment variable set for the span of SDL's start and put back afterwards.
+struct SavedVariable {
+  const char* Name;
+  std::string Value;
+  bool Was = false;
+};
+
+SavedVariable SetFor(const char* name, const char* value, bool keepExisting) {
+  SavedVariable saved{name, {}, false};
+  const char* current = std::getenv(name);
+  saved.Was = current != nullptr;
+  if (current) saved.Value = current;
+  if (!(keepExisting && current)) setenv(name, value, 1);
+  return saved;
+}
+
+void Restore(const SavedVariable& saved) {
+  if (saved.Was) {
+    setenv(saved.Name, saved.Value.c_str(), 1);
+  } else {
+    unsetenv(saved.Name);
+  }
+}
+
+// SDL's start, without two costs that buy this window nothing. Its keyboard set-up
+// opens the X input method, which parses the locale's whole Compose table (most of the
+// start-up time); the window reads key presses, never composed text, so the table is
+// an empty one. Without a session bus libdbus would launch one (dbus-launch, a daemon
+// that outlives the program) for features the window leaves off (text input, screen
+// saver inhibition); a bus that exists is used as before.
+bool StartSdl() {
+  const SavedVariable compose = SetFor("XCOMPOSEFILE", "/dev/null", false);
+  const SavedVariable bus = SetFor("DBUS_SESSION_BUS_ADDRESS", "disabled:", true);
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  Restore(bus);
+  Restore(compose);
+  return started;
 }
 
 bool OpenFirstWindow();
@@ -205,7 +250,7 @@ bool Open() {
   if (State.SdlUp) return true;
   SetHints();
   if (!ChooseDrivers()) return false;
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  if (!StartSdl()) {
     SDL_Quit();
     return false;
   }
@@ -245,6 +290,8 @@ int DisplayFd(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
       GuardWindow(info.info.x11.display, info.info.x11.window);
+      State.X11 = info.info.x11.display;
+      State.X11Window = info.info.x11.window;
       return ConnectionNumber(info.info.x11.display);
 #endif
 #if defined(SDL_VIDEO_DRIVER_WAYLAND)
@@ -290,6 +337,28 @@ std::vector<int> LineSources(int lines, int count) {
   return sources;
 }
 
+// Lays the kept frame out on a target (the window's surface, or the window itself when
+// the server scales) of the given size; true when the layout was made anew, so the
+// whole target is to be drawn.
+bool UpdateLayout(SDL_Surface* surface, int width, int height) {
+  SurfaceLayout& l = Layout;
+  const bool fresh = surface != l.Surface || width != l.SurfaceWidth ||
+                     height != l.SurfaceHeight || State.FrameWidth != l.FrameWidth ||
+                     State.FrameHeight != l.FrameHeight || !(State.Shape == l.Shape);
+  if (!fresh) return false;
+  l.Surface = surface;
+  l.SurfaceWidth = width;
+  l.SurfaceHeight = height;
+  l.FrameWidth = State.FrameWidth;
+  l.FrameHeight = State.FrameHeight;
+  l.Shape = State.Shape;
+  l.Box = FitPicture(State.Shape, {width, height});
+  l.RowSource = LineSources(State.FrameHeight, l.Box.Height);
+  l.ColumnSource = LineSources(State.FrameWidth, l.Box.Width);
+  l.Line.assign(surface ? static_cast<size_t>(l.Box.Width) : 0, 0);
+  return true;
+}
+
 // Another client can make the window any size (without a window manager, up to X's
 // 32767 pixels a side), and SDL's surface would be as large. A window beyond the bound
 // is given a size within it; nothing is drawn until it has it (its resize redraws).
@@ -310,21 +379,7 @@ SDL_Surface* CurrentSurface(bool& fresh) {
   if (!WithinBound(State.Window)) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(State.Window);
   if (!UsableSurface(surface)) return nullptr;
-  SurfaceLayout& l = Layout;
-  fresh = surface != l.Surface || surface->w != l.SurfaceWidth || surface->h != l.SurfaceHeight ||
-          State.FrameWidth != l.FrameWidth || State.FrameHeight != l.FrameHeight ||
-          !(State.Shape == l.Shape);
-  if (!fresh) return surface;
-  l.Surface = surface;
-  l.SurfaceWidth = surface->w;
-  l.SurfaceHeight = surface->h;
-  l.FrameWidth = State.FrameWidth;
-  l.FrameHeight = State.FrameHeight;
-  l.Shape = State.Shape;
-  l.Box = FitPicture(State.Shape, {surface->w, surface->h});
-  l.RowSource = LineSources(State.FrameHeight, l.Box.Height);
-  l.ColumnSource = LineSources(State.FrameWidth, l.Box.Width);
-  l.Line.assign(static_cast<size_t>(l.Box.Width), 0);
+  fresh = UpdateLayout(surface, surface->w, surface->h);
   return surface;
 }
 
@@ -361,13 +416,91 @@ bool BoxLines(const std::vector<int>& sources, int first, int last, int& from, i
   return from <= to;
 }
 
-// Puts the kept frame on the whole window: black, then the picture in its box.
+// The parts of a target around the picture's box (empty when the picture fills it).
+std::array<SDL_Rect, 4> Margins(int width, int height) {
+  const PictureBox& box = Layout.Box;
+  const int right = box.X + box.Width;
+  const int bottom = box.Y + box.Height;
+  return {{
+      {0, 0, width, box.Y},                                   // above
+      {0, bottom, width, height - bottom},                    // below
+      {0, box.Y, box.X, box.Height},                          // left
+      {right, box.Y, width - right, box.Height},              // right
+  }};
+}
+
+// Paints the margins of the surface black, so that each pixel is written once.
+void FillMargins(SDL_Surface* surface) {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  for (const SDL_Rect& margin : Margins(surface->w, surface->h))
+    if (margin.w > 0 && margin.h > 0) SDL_FillRect(surface, &margin, black);
+}
+
+// ---- Drawing on the X server --------------------------------------------------------
+
+// The X server can scale the kept frame for the window (X11 with RENDER and a 24-bit
+// window); otherwise the window's surface is drawn.
+bool ServerCanScale() {
+  if (!State.X11 || !State.Window || State.EventFd < 0 || State.FrameWidth <= 0) return false;
+  return X11PictureReady(State.X11, State.X11Window, State.FrameWidth, State.FrameHeight);
+}
+
+// The window's size in pixels when the X server scales the picture for it; false when
+// it cannot, and the surface is drawn instead.
+bool ServerScales(int& width, int& height) {
+  if (!ServerCanScale() || !WithinBound(State.Window)) return false;
+  SDL_GetWindowSizeInPixels(State.Window, &width, &height);
+  return width > 0 && height > 0;
+}
+
+// The whole frame to the server, and the whole window drawn from it.
+void RedrawOnServer(int width, int height) {
+  UpdateLayout(nullptr, width, height);
+  X11PictureUpload(State.Shown.data(), State.FrameWidth, 0, 0, State.FrameWidth,
+                   State.FrameHeight);
+  for (const SDL_Rect& margin : Margins(width, height))
+    X11PictureFillBlack(margin.x, margin.y, margin.w, margin.h);
+  X11PictureShow(Layout.Box, 0, 0, Layout.Box.Width, Layout.Box.Height);
+  X11PictureFlush();
+  State.Flushed = true;
+}
+
+// The changed areas to the server, and the parts of the box that show them drawn anew,
+// a line wider on each side: the server's sampling may place a boundary between two
+// frame lines one screen line off ours.
+void DrawChangesOnServer(const std::vector<ChangedArea>& areas) {
+  const PictureBox& box = Layout.Box;
+  for (const ChangedArea& area : areas) {
+    X11PictureUpload(State.Shown.data(), State.FrameWidth, area.FirstColumn, area.FirstRow,
+                     area.LastColumn - area.FirstColumn + 1, area.LastRow - area.FirstRow + 1);
+    int top = 0, bottom = 0, left = 0, right = 0;
+    if (!BoxLines(Layout.RowSource, area.FirstRow, area.LastRow, top, bottom) ||
+        !BoxLines(Layout.ColumnSource, area.FirstColumn, area.LastColumn, left, right))
+      continue;
+    top = std::max(top - 1, 0);
+    left = std::max(left - 1, 0);
+    bottom = std::min(bottom + 1, box.Height - 1);
+    right = std::min(right + 1, box.Width - 1);
+    X11PictureShow(box, left, top, right - left + 1, bottom - top + 1);
+  }
+  X11PictureFlush();
+  State.Flushed = true;
+}
+
+// ---- Drawing ---------------------------------------------------------------------------
+
+// Puts the kept frame on the whole window: black around it, the picture in its box.
 void Redraw() {
   if (!State.Visible || !State.Window || State.Shown.empty()) return;
+  int width = 0, height = 0;
+  if (ServerScales(width, height)) {
+    RedrawOnServer(width, height);
+    return;
+  }
   bool fresh = false;
   SDL_Surface* surface = CurrentSurface(fresh);
   if (!surface || SDL_LockSurface(surface) != 0) return;
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  FillMargins(surface);
   if (Layout.Box.Width > 0 && Layout.Box.Height > 0)
     DrawBoxPart(surface, 0, Layout.Box.Height - 1, 0, Layout.Box.Width - 1);
   SDL_UnlockSurface(surface);
@@ -378,6 +511,15 @@ void Redraw() {
 // their rectangles.
 void DrawChanges(const std::vector<ChangedArea>& areas) {
   if (!State.Visible || !State.Window) return;
+  int width = 0, height = 0;
+  if (ServerScales(width, height)) {
+    if (UpdateLayout(nullptr, width, height)) {
+      RedrawOnServer(width, height);
+    } else {
+      DrawChangesOnServer(areas);
+    }
+    return;
+  }
   bool fresh = false;
   SDL_Surface* surface = CurrentSurface(fresh);
   if (fresh) {
@@ -399,17 +541,25 @@ void DrawChanges(const std::vector<ChangedArea>& areas) {
     SDL_UpdateWindowSurfaceRects(State.Window, rects.data(), static_cast<int>(rects.size()));
 }
 
-// Converts one row of the frame into the kept copy, and widens area by the columns that
-// changed in it; false if none did. Unchanged rows, most of them in a sweep, cost one
-// comparison of the kept pixel values.
-bool ConvertRow(const FrameView& frame, int row, const ColourTable& colours, ChangedArea& area) {
+// The columns of a row that may have changed, inclusive.
+struct ColumnSpan {
+  int First = 0;
+  int Last = -1;
+};
+
+// Converts the span of one row of the frame into the kept copy, and widens area by the
+// columns that changed in it; false if none did. Unchanged rows, most of them in a
+// sweep, cost one comparison of the span's kept pixel values.
+bool ConvertRow(const FrameView& frame, int row, ColumnSpan span, const ColourTable& colours,
+                ChangedArea& area) {
   const size_t start = static_cast<size_t>(row) * frame.Width;
   const uint8_t* source = frame.Pixels + start;
   uint8_t* kept = State.Values.data() + start;
-  if (std::memcmp(source, kept, static_cast<size_t>(frame.Width)) == 0) return false;
-  int first = 0;
+  const size_t width = static_cast<size_t>(span.Last - span.First + 1);
+  if (std::memcmp(source + span.First, kept + span.First, width) == 0) return false;
+  int first = span.First;
   while (source[first] == kept[first]) ++first;
-  int last = frame.Width - 1;
+  int last = span.Last;
   while (source[last] == kept[last]) --last;
   std::memcpy(kept + first, source + first, static_cast<size_t>(last - first + 1));
   uint32_t* shown = State.Shown.data() + start;
@@ -419,13 +569,16 @@ bool ConvertRow(const FrameView& frame, int row, const ColourTable& colours, Cha
   return true;
 }
 
-// The areas of rows first..last that changed: one for each run of changed rows.
-std::vector<ChangedArea> ConvertRows(const FrameView& frame, int first, int last) {
+// The areas of rows first..last that changed, within the span of columns: one for
+// each run of changed rows.
+std::vector<ChangedArea> ConvertRows(const FrameView& frame, int first, int last,
+                                     ColumnSpan span) {
   const ColourTable& colours = frame.TwoColour ? TwoColours : SixteenColours;
   std::vector<ChangedArea> areas;
   ChangedArea area{0, -1, frame.Width, -1};
+  if (span.Last < span.First) return areas;
   for (int row = first; row <= last; ++row) {
-    if (ConvertRow(frame, row, colours, area)) {
+    if (ConvertRow(frame, row, span, colours, area)) {
       if (area.LastRow < area.FirstRow) area.FirstRow = row;
       area.LastRow = row;
       continue;
@@ -471,16 +624,17 @@ bool CreateWindow(PictureSize shape) {
 
 // The window for the first mode, the highest of the VGA adapter that detection reports,
 // made hidden at once: a display whose window has no surface to draw into (no renderer,
-// no pixel format SDL can convert to) is no display for the program.
+// no pixel format SDL can convert to) is no display for the program. Where the server
+// scales the picture the surface is never made (it would be as large as the window).
 bool OpenFirstWindow() {
   constexpr int Width = 640, Height = 480;
   const PictureSize shape = PictureShape(Width, Height, 4, 3);
-  if (!CreateWindow(shape) || !UsableSurface(SDL_GetWindowSurface(State.Window))) return false;
+  if (!CreateWindow(shape)) return false;
   State.FrameWidth = Width;
   State.FrameHeight = Height;
   State.Shape = shape;
   KeepBlackFrame(Width, Height);
-  return true;
+  return ServerCanScale() || UsableSurface(SDL_GetWindowSurface(State.Window));
 }
 
 // A window that another client destroyed is made anew, hidden, for the same mode.
@@ -490,14 +644,20 @@ bool EnsureWindow() {
 }
 
 void Present(const FrameView& frame, int firstRow, int lastRow) {
+  State.Flushed = false;
   if (!EnsureWindow() || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
   const bool whole = AdoptFrame(frame);
   if (whole) {
     firstRow = 0;
     lastRow = frame.Height - 1;
   }
+  ColumnSpan span{0, frame.Width - 1};
+  if (!whole) {
+    span.First = std::clamp(frame.FirstChangedColumn, 0, frame.Width - 1);
+    span.Last = std::min(frame.LastChangedColumn, frame.Width - 1);
+  }
   const std::vector<ChangedArea> areas =
-      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1));
+      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1), span);
   if (whole) {
     Redraw();
   } else if (!areas.empty()) {
@@ -509,6 +669,7 @@ void Present(const FrameView& frame, int firstRow, int lastRow) {
 // A window keeps the size its user gave it while the mode stays. The frame is kept
 // black until the first present.
 void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
+  State.Flushed = false;
   if (!State.SdlUp || width <= 0 || height <= 0) return;
   const PictureSize shape = PictureShape(width, height, aspectWidth, aspectHeight);
   if (!State.Window) {
@@ -525,6 +686,7 @@ void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
 }
 
 void Show() {
+  State.Flushed = false;
   if (!EnsureWindow()) return;
   if (SDL_GetWindowFlags(State.Window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(State.Window);
   SDL_ShowWindow(State.Window);
@@ -541,6 +703,7 @@ void DropPendingEvents() {
 }
 
 void Hide() {
+  State.Flushed = false;
   if (!State.Window) return;
   SDL_HideWindow(State.Window);
   State.Visible = false;
@@ -549,6 +712,7 @@ void Hide() {
 
 void Close() {
   GuardWindow(nullptr, 0);
+  X11PictureStop();
   if (State.Window) SDL_DestroyWindow(State.Window);
   SettleX11Errors();
   ForgetX11Connection();
@@ -595,6 +759,25 @@ bool HandleEvent(const SDL_Event& event, WaitOutcome& outcome, bool& redraw) {
   }
 }
 
+// Sends the X requests still buffered, unless none was made since the last flush (a
+// present that drew on the server ends with one). Xlib reads the connection on every
+// flush as well, so a wait flushes at most once, before it first blocks.
+void FlushRequests() {
+  if (State.X11 && !State.Flushed) XFlush(State.X11);
+  State.Flushed = true;
+}
+
+// SDL's event pump reads the display connection several times over even when nothing
+// came: on X11 it runs only when the connection had input or Xlib holds events it read
+// while waiting for a reply. Events SDL made itself are in its queue either way.
+void PumpEvents() {
+  if (State.X11 && State.EventFd >= 0 && !State.EventFdReadable && QLength(State.X11) == 0)
+    return;
+  State.EventFdReadable = false;
+  State.Flushed = false;
+  SDL_PumpEvents();
+}
+
 // Pumps and handles the queued events one by one, up to the first that ends the wait.
 // Pumps again after handling any, since redrawing talks to the display and may have
 // read new events into the client library, where poll would not see them.
@@ -602,7 +785,7 @@ bool TakeEvent(WaitOutcome& outcome) {
   bool redraw = false;
   bool ends = false;
   for (bool handled = true; handled && !ends;) {
-    SDL_PumpEvents();
+    PumpEvents();
     handled = false;
     SDL_Event event;
     while (!ends && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -626,21 +809,12 @@ using Clock = std::chrono::steady_clock;
 using Duration = Clock::duration;
 constexpr Duration NoLimit = Duration::max();
 
-// The kernel lets a timed wait run over by a thousandth of its time (0.1 ms of a
-// 100 ms pause, every column of a sweep). Waits longer than this stop this much short
-// of their end and wait the rest apart, with the kernel's least slack (50 us).
-constexpr Duration FinalStretch = std::chrono::milliseconds(2);
-
-// Time left of the wait; NoLimit when it has none.
+// Time left of the wait; NoLimit when it has none. A timed block may end up to a
+// thousandth of its time late (the kernel's slack); the pauses are paced against
+// deadlines, so that never adds up.
 Duration Remaining(Clock::time_point end) {
   if (end == Clock::time_point::max()) return NoLimit;
   return std::max(end - Clock::now(), Duration::zero());
-}
-
-// The part of the remaining time to block for at once.
-Duration BlockFor(Duration remaining) {
-  if (remaining == NoLimit || remaining <= 2 * FinalStretch) return remaining;
-  return remaining - FinalStretch;
 }
 
 // Blocks until the display or the input has something, or the time runs out. False
@@ -655,6 +829,7 @@ bool BlockOnFds(int displayFd, int inputFd, Duration time) {
                            nullptr);
   if (result < 0) return errno != EINTR;
   if (watched[0].revents & POLLNVAL) State.EventFd = -1;   // lost: fall back to slices
+  if (watched[0].revents != 0) State.EventFdReadable = true;
   return true;
 }
 
@@ -684,6 +859,8 @@ bool Block(int inputFd, Duration time) {
 bool WindowDestroyedFromOutside() {
   if (!State.Window || !TakeWindowDestroyed()) return false;
   GuardWindow(nullptr, 0);
+  X11PictureStop();
+  State.Flushed = false;
   SDL_DestroyWindow(State.Window);
   SettleX11Errors();
   State.Window = nullptr;
@@ -694,6 +871,7 @@ bool WindowDestroyedFromOutside() {
 
 WaitOutcome Wait(int timeoutMs, int inputFd) {
   if (WindowDestroyedFromOutside()) return woClosed;
+  FlushRequests();
   const Clock::time_point end = timeoutMs < 0 ? Clock::time_point::max()
                                               : Clock::now() + std::chrono::milliseconds(timeoutMs);
   for (;;) {
@@ -703,7 +881,7 @@ WaitOutcome Wait(int timeoutMs, int inputFd) {
     if (Readable(inputFd)) return woInput;
     const Duration remaining = Remaining(end);
     if (remaining == Duration::zero()) return woTimeout;
-    if (!Block(inputFd, BlockFor(remaining))) return woTimeout;
+    if (!Block(inputFd, remaining)) return woTimeout;
   }
 }
 

@@ -38,7 +38,7 @@ void DrawPoint(int x, int y, uint16_t colour, uint16_t writeMode) {
   uint16_t c = ModeColour(colour);
   if (writeMode == XORPut) c ^= ColourOfValue(pixel);
   pixel = StoredValue(c);
-  RowChanged(sy);
+  PixelChanged(sx, sy);
 }
 
 // Only XORPut combines; every other value draws as CopyPut.

@@ -66,7 +66,10 @@ bool DisplayActive() { return GraphLib.GraphicsOn; }
 void DisplayPresent() {
   if (!GraphLib.GraphicsOn) return;
   if (GraphLib.FirstChanged <= GraphLib.LastChanged) {
-    ActivePresenter->Present(GraphFrame(), GraphLib.FirstChanged, GraphLib.LastChanged);
+    FrameView frame = GraphFrame();
+    frame.FirstChangedColumn = GraphLib.FirstChangedColumn;
+    frame.LastChangedColumn = GraphLib.LastChangedColumn;
+    ActivePresenter->Present(frame, GraphLib.FirstChanged, GraphLib.LastChanged);
     GraphLib.FirstChanged = 0;
     GraphLib.LastChanged = -1;
   }

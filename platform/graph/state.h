@@ -21,6 +21,8 @@ struct GraphState {
   std::vector<uint8_t> Pixels;    // Width x Height palette indices, row after row
   int FirstChanged = 0;           // rows drawn since the last present; none when
   int LastChanged = -1;           // LastChanged < FirstChanged
+  int FirstChangedColumn = 0;     // and the columns drawn in them
+  int LastChangedColumn = -1;
   ViewPortType View{};
   uint16_t Colour = 0;
   uint16_t WriteMode = CopyPut;
@@ -31,19 +33,25 @@ struct GraphState {
 
 extern GraphState GraphLib;
 
-inline void RowChanged(int row) {
-  if (GraphLib.LastChanged < GraphLib.FirstChanged) {
-    GraphLib.FirstChanged = GraphLib.LastChanged = row;
-  } else if (row < GraphLib.FirstChanged) {
-    GraphLib.FirstChanged = row;
-  } else if (row > GraphLib.LastChanged) {
-    GraphLib.LastChanged = row;
+// Widens the rectangle drawn since the last present by one pixel.
+inline void PixelChanged(int column, int row) {
+  GraphState& g = GraphLib;
+  if (g.LastChanged < g.FirstChanged) {
+    g.FirstChanged = g.LastChanged = row;
+    g.FirstChangedColumn = g.LastChangedColumn = column;
+    return;
   }
+  if (row < g.FirstChanged) g.FirstChanged = row;
+  if (row > g.LastChanged) g.LastChanged = row;
+  if (column < g.FirstChangedColumn) g.FirstChangedColumn = column;
+  if (column > g.LastChangedColumn) g.LastChangedColumn = column;
 }
 
 inline void AllRowsChanged() {
   GraphLib.FirstChanged = 0;
   GraphLib.LastChanged = GraphLib.Height - 1;
+  GraphLib.FirstChangedColumn = 0;
+  GraphLib.LastChangedColumn = GraphLib.Width - 1;
 }
 
 // Clipping, the one place that decides what is drawn (clip.cpp). Coordinates are

@@ -32,16 +32,24 @@ TEST_F(PresentTest, TheFirstPresentHandsOverTheWholeScreenAndShowsIt) {
 TEST_F(PresentTest, LaterPresentsHandOverOnlyTheChangedRows) {
   Start();
   DisplayPresent();
-  Line(0, 30, 100, 12);
+  EXPECT_EQ(HeadlessCounts().LastFirstColumn, 0);     // the whole screen at first
+  EXPECT_EQ(HeadlessCounts().LastLastColumn, 639);
+  Line(20, 30, 100, 12);
   PutPixel(5, 40, Yellow);
   EXPECT_EQ(HeadlessCounts().Presents, 1);   // drawing alone presents nothing
   DisplayPresent();
   EXPECT_EQ(HeadlessCounts().Presents, 2);
   EXPECT_EQ(HeadlessCounts().LastFirstRow, 12);
   EXPECT_EQ(HeadlessCounts().LastLastRow, 40);
+  EXPECT_EQ(HeadlessCounts().LastFirstColumn, 5);     // and the columns drawn in them
+  EXPECT_EQ(HeadlessCounts().LastLastColumn, 100);
   EXPECT_EQ(HeadlessCounts().Shows, 1);
   DisplayPresent();                          // nothing new
   EXPECT_EQ(HeadlessCounts().Presents, 2);
+  PutPixel(300, 200, Red);                   // the next present starts afresh
+  DisplayPresent();
+  EXPECT_EQ(HeadlessCounts().LastFirstColumn, 300);
+  EXPECT_EQ(HeadlessCounts().LastLastColumn, 300);
 }
 
 TEST_F(PresentTest, ClippedDrawingChangesNoRow) {

@@ -129,4 +129,45 @@ TEST(RealConversion, RoundToInt32HalvesAwayFromZeroWithinRange) {
   }
 }
 
+// Doubles at the ends of the double range, where the rounding meets the sign, a carry
+// into the exponent and subnormal doubles (an elementary function's result can be one).
+TEST(RealConversion, RoundToRealAtTheEndsOfTheDoubleRange) {
+  struct Case {
+    double Value;
+    double Expected;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const double tiny = std::numeric_limits<double>::denorm_min();
+  const Case cases[] = {
+      {-0.0, 0.0},                                   // one zero, without a sign
+      {tiny, 0.0},
+      {-tiny, 0.0},
+      {std::numeric_limits<double>::min(), 0.0},
+      {0x1.fffffffffffffp-1023, 0.0},                // largest subnormal
+      {0x1.fffffffffffffp-129, 0x1p-128},            // rounds up into the range
+      {-0x1.fffffffffffffp-129, -0x1p-128},
+      {0x1.fffffffffp-129, 0.0},                     // a Real below the range
+      {0x1.fffffffffffffp0, 2.0},                    // carry into the exponent
+      {-0x1.fffffffffffffp0, -2.0},
+      {0x1.0000000002p0, 0x1.0000000002p0},          // already a Real
+      {0x1.0000000001p0, 1.0},                       // tie, to even: down
+      {0x1.0000000003p0, 0x1.0000000004p0},          // tie, to even: up
+      {-0x1.0000000003p0, -0x1.0000000004p0},
+      {0x1.0000000001000p0 + 0x1p-52, 0x1.0000000002p0},   // just above a tie
+      {0x1.fffffffffep126, 0x1.fffffffffep126},      // the largest Real
+      {0x1.ffffffffffp126, inf},                     // a tie above it: to 2^127
+      {-0x1.fffffffffffffp126, -inf},
+      {std::numeric_limits<double>::max(), inf},
+      {-std::numeric_limits<double>::max(), -inf},
+      {inf, inf},
+      {-inf, -inf},
+  };
+  for (const Case& c : cases) {
+    const double actual = RoundToReal(c.Value).Value;
+    EXPECT_EQ(std::bit_cast<uint64_t>(actual), std::bit_cast<uint64_t>(c.Expected))
+        << std::hexfloat << c.Value << " gives " << actual;
+  }
+  EXPECT_TRUE(std::isnan(RoundToReal(std::numeric_limits<double>::quiet_NaN()).Value));
+}
+
 }  // namespace
