@@ -1,0 +1,155 @@
+// Fuzz target: a function text through Tokenize, EvalExpression at several x and
+// FreeTokenList. Every node taken is given back, a refusal sets stSyntax, every handler
+// keeps to its rules for StatusCode, and every value on the way is a valid Real.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <fcntl.h>
+#include <string_view>
+
+#include "driver/globals.h"
+#include "expr/tokens.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/real_check.h"
+
+namespace {
+
+// How a handler may change StatusCode.
+enum StatusRule : uint8_t {
+  srNone,       // never touches it
+  srDomain,     // sets stUndefined (and returns 0) outside its domain, else leaves it
+  srReset,      // sets stOk inside its domain, stUndefined (and returns 0) outside
+};
+
+void CheckStatus(StatusRule rule, uint8_t before, Real result) {
+  const uint8_t after = StatusCode;
+  if (rule == srNone) FUZZ_REQUIRE(after == before, "a handler without a domain changed StatusCode");
+  if (rule == srDomain)
+    FUZZ_REQUIRE(after == before || after == stUndefined, "a handler set a status other than stUndefined");
+  if (rule == srReset)
+    FUZZ_REQUIRE(after == stOk || after == stUndefined, "a handler left neither stOk nor stUndefined");
+  if (after == stUndefined && before != stUndefined)
+    FUZZ_REQUIRE(result == Real{}, "a handler outside its domain returned a value other than 0");
+}
+
+template <UnaryFunc F, StatusRule Rule>
+Real CheckedUnary(Real x) {
+  FUZZ_REQUIRE(IsValidReal(x), "a function got an invalid Real");
+  const uint8_t before = StatusCode;
+  const Real result = F(x);
+  FUZZ_REQUIRE(IsValidReal(result), "a function gave an invalid Real");
+  CheckStatus(Rule, before, result);
+  return result;
+}
+
+template <BinaryFunc F, StatusRule Rule>
+Real CheckedBinary(Real left, Real right) {
+  FUZZ_REQUIRE(IsValidReal(left) && IsValidReal(right), "an operator got an invalid Real");
+  const uint8_t before = StatusCode;
+  const Real result = F(left, right);
+  FUZZ_REQUIRE(IsValidReal(result), "an operator gave an invalid Real");
+  CheckStatus(Rule, before, result);
+  return result;
+}
+
+struct UnaryWrap {
+  UnaryFunc Handler;
+  UnaryFunc Checked;
+};
+struct BinaryWrap {
+  BinaryFunc Handler;
+  BinaryFunc Checked;
+};
+
+constexpr UnaryWrap UnaryWraps[] = {
+    // handler  checked stand-in
+    {FnSin,     CheckedUnary<FnSin, srNone>},
+    {FnCos,     CheckedUnary<FnCos, srNone>},
+    {FnTan,     CheckedUnary<FnTan, srNone>},
+    {FnAsin,    CheckedUnary<FnAsin, srReset>},
+    {FnAcos,    CheckedUnary<FnAcos, srReset>},
+    {FnAtan,    CheckedUnary<FnAtan, srNone>},
+    {FnLn,      CheckedUnary<FnLn, srDomain>},
+    {FnE,       CheckedUnary<FnE, srNone>},
+    {FnCotan,   CheckedUnary<FnCotan, srDomain>},
+    {FnSqrt,    CheckedUnary<FnSqrt, srDomain>},
+};
+
+constexpr BinaryWrap BinaryWraps[] = {
+    // handler  checked stand-in
+    {OpAdd,     CheckedBinary<OpAdd, srNone>},
+    {OpSub,     CheckedBinary<OpSub, srNone>},
+    {OpMul,     CheckedBinary<OpMul, srNone>},
+    {OpDiv,     CheckedBinary<OpDiv, srReset>},
+};
+
+UnaryFunc CheckedFor(UnaryFunc handler) {
+  for (const UnaryWrap& wrap : UnaryWraps)
+    if (wrap.Handler == handler) return wrap.Checked;
+  FuzzFailure(__FILE__, __LINE__, "a function node points to no handler of the table");
+}
+
+BinaryFunc CheckedFor(BinaryFunc handler) {
+  for (const BinaryWrap& wrap : BinaryWraps)
+    if (wrap.Handler == handler) return wrap.Checked;
+  FuzzFailure(__FILE__, __LINE__, "an operator node points to no handler of the table");
+}
+
+// Checks the nodes of an accepted list and has its handlers called through the checks.
+void CheckAndWrapList() {
+  for (TokenNode* node = TokenHead; node != nullptr; node = node->Next) {
+    FUZZ_REQUIRE(node->Kind >= tkNumber && node->Kind <= tkClose, "a node of no kind");
+    FUZZ_REQUIRE(IsValidReal(node->Value), "a number node holds an invalid Real");
+    FUZZ_REQUIRE((node->Func != nullptr) == (node->Kind == tkFunction), "Func set on the wrong kind");
+    FUZZ_REQUIRE((node->Oper != nullptr) == (node->Kind == tkOperator), "Oper set on the wrong kind");
+    if (node->Func != nullptr) node->Func = CheckedFor(node->Func);
+    if (node->Oper != nullptr) node->Oper = CheckedFor(node->Oper);
+  }
+}
+
+// x at 0, negative, tiny, huge, and where the tracer puts its columns.
+const double Abscissas[] = {0.0, -1.0, -2.5, 0.02, 6.38, 0x1p-128, -0x1p-120, 0x1p126,
+                            -1.7e38, 3.0e38};
+
+void EvaluateEverywhere() {
+  for (double at : Abscissas) {
+    const Real x = RoundToReal(at);
+    FUZZ_REQUIRE(IsValidReal(x), "RoundToReal gave an invalid Real");
+    StatusCode = stOk;
+    TokenNode* cursor = TokenHead;
+    const Real value = EvalExpression(x, cursor);
+    FUZZ_REQUIRE(IsValidReal(value), "EvalExpression gave an invalid Real");
+    FUZZ_REQUIRE(StatusCode == stOk || StatusCode == stUndefined, "evaluation left a foreign status");
+    FUZZ_REQUIRE(cursor == nullptr || cursor->Kind == tkClose, "evaluation stopped inside the list");
+  }
+}
+
+}  // namespace
+
+// FreeTokenList writes a line end each time: it goes nowhere.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  const int sink = open("/dev/null", O_WRONLY);
+  if (sink >= 0) dup2(sink, STDOUT_FILENO);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const TokenNodeTally before = TokenNodes;
+  StatusCode = stOk;
+  const bool accepted = Tokenize(text);
+  if (!accepted) {
+    FUZZ_REQUIRE(StatusCode == stSyntax, "a refused text left a status other than stSyntax");
+  } else {
+    FUZZ_REQUIRE(StatusCode == stOk, "an accepted text changed StatusCode");
+    FUZZ_REQUIRE(TokenHead != nullptr, "an accepted text gave an empty list");
+    CheckAndWrapList();
+    EvaluateEverywhere();
+    FreeTokenList();
+  }
+  FUZZ_REQUIRE(TokenNodes.Allocated - before.Allocated == TokenNodes.Released - before.Released,
+               "a node was not given back");
+  return 0;
+}

@@ -1,0 +1,154 @@
+// Fuzz target: key bytes through the key decoder and the line editor, with everything the
+// editor writes replayed on a model terminal. After every key the screen must show the
+// prompt followed by exactly the line's text, as writing both afresh would show them,
+// and the cursor must stand where the editor's cursor is.
+//
+// The input: the terminal's width, the prompt, then the bytes the terminal sends.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/keys.h"
+#include "platform/console/line_editor.h"
+#include "tests/fuzz/fuzz_check.h"
+#include "tests/fuzz/model_terminal.h"
+
+namespace {
+
+const std::string FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]: ";
+const std::string ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]: ";
+
+// Earlier answers for Up and Down: short, wide, with combining marks, full length.
+const std::vector<std::string> History = {
+    "sin(x)",
+    "\xe6\xbc\xa2\xe5\xad\x97 x \xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97"
+    "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97",
+    "e\xcc\x81x\xcc\x81\xcc\x81 a\xcc\x81",
+    std::string(126, 'x'),
+};
+
+struct Session {
+  std::string Prompt;
+  LineEditor Editor;
+  ModelTerminal Screen;
+};
+
+std::string PromptFor(uint8_t choice) {
+  switch (choice % 3) {
+    case 0: return FunctionPrompt;
+    case 1: return ZoomPrompt;
+    default: return std::string(choice / 3, '#');
+  }
+}
+
+// The first chars characters of text.
+std::string_view Prefix(std::string_view text, int chars) {
+  size_t at = 0;
+  for (int i = 0; i < chars && at < text.size(); ++i) at += CharLength(text, at);
+  return text.substr(0, at);
+}
+
+ModelTerminal Fresh(const Session& s, std::string_view text) {
+  ModelTerminal t = NewModelTerminal(s.Screen.Width);
+  FeedModel(t, s.Prompt);
+  FeedModel(t, text);
+  return t;
+}
+
+[[noreturn]] void ScreenFailure(const Session& s, const ModelTerminal& expected, const char* what) {
+  std::fprintf(stderr, "width %d, cursor %d, text \"%s\"\nscreen:\n%s\nexpected:\n%s", s.Screen.Width,
+               s.Editor.Cursor, s.Editor.Text.c_str(), DumpModel(s.Screen).c_str(), DumpModel(expected).c_str());
+  FuzzFailure(__FILE__, __LINE__, what);
+}
+
+bool SamePlace(ModelPlace a, ModelPlace b) { return a.Row == b.Row && a.Column == b.Column; }
+
+// The cursor is right before the character it stands on: where the next character
+// would go after the text before it, or (when that character wrapped for want of room)
+// on the character itself.
+bool CursorRight(const Session& s, int cursor) {
+  const ModelPlace at = NextCharPlace(s.Screen);
+  const std::string_view before = Prefix(s.Editor.Text, cursor);
+  if (SamePlace(at, NextCharPlace(Fresh(s, before)))) return true;
+  if (cursor >= CharCount(s.Editor.Text)) return false;
+  const ModelTerminal upTo = Fresh(s, Prefix(s.Editor.Text, cursor + 1));
+  return SamePlace(at, upTo.LastPut);
+}
+
+// The screen shows the prompt and the line, the cursor before character cursor.
+void CheckScreenAt(const Session& s, int cursor) {
+  const ModelTerminal expected = Fresh(s, s.Editor.Text);
+  if (!s.Screen.Fault.empty()) ScreenFailure(s, expected, s.Screen.Fault.c_str());
+  if (!SameScreen(s.Screen, expected)) ScreenFailure(s, expected, "the screen does not show the prompt and the line");
+  if (!CursorRight(s, cursor)) ScreenFailure(s, expected, "the cursor is not where the editor's cursor is");
+}
+
+void CheckScreen(const Session& s) { CheckScreenAt(s, s.Editor.Cursor); }
+
+// The break key and the suspend key leave the cursor behind the text.
+void CheckScreenAtEnd(const Session& s) { CheckScreenAt(s, CharCount(s.Editor.Text)); }
+
+// After Enter or the end of input the cursor starts the row below the text.
+void CheckFinished(const Session& s) {
+  const ModelTerminal expected = Fresh(s, s.Editor.Text + "\n");
+  if (!s.Screen.Fault.empty()) ScreenFailure(s, expected, s.Screen.Fault.c_str());
+  if (!SameScreen(s.Screen, expected)) ScreenFailure(s, expected, "the finished line is not shown");
+  if (!SamePlace(s.Screen.Cursor, expected.Cursor) || s.Screen.Cursor.PendingWrap)
+    ScreenFailure(s, expected, "after the line the cursor does not start the next row");
+}
+
+void CheckEditor(const LineEditor& editor) {
+  const int length = CharCount(editor.Text);
+  FUZZ_REQUIRE(length <= MaxLineChars, "the line holds more than its most characters");
+  FUZZ_REQUIRE(editor.Cursor >= 0 && editor.Cursor <= length, "the cursor left the line");
+}
+
+// The suspend key: the cursor goes behind the text; after the continue the prompt and
+// the line are written again on a new row.
+void Suspend(Session& s) {
+  FeedModel(s.Screen, CursorToEnd(s.Editor));
+  CheckScreenAtEnd(s);
+  s.Screen = NewModelTerminal(s.Screen.Width);
+  FeedModel(s.Screen, s.Prompt + RewriteLine(s.Editor));
+}
+
+// Applies one key; false when the line is over.
+bool Step(Session& s, const Key& key) {
+  const EditStep step = EditKey(s.Editor, key);
+  FeedModel(s.Screen, step.Output);
+  CheckEditor(s.Editor);
+  switch (step.Outcome) {
+    case eoDone:
+    case eoEndOfInput: CheckFinished(s); return false;
+    case eoBreak: CheckScreenAtEnd(s); return false;
+    case eoSuspend: Suspend(s); break;
+    default: break;
+  }
+  CheckScreen(s);
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 2) return 0;
+  Session s;
+  const int width = 2 + data[0] % 159;
+  s.Prompt = PromptFor(data[1]);
+  s.Screen = NewModelTerminal(width);
+  FeedModel(s.Screen, s.Prompt);
+  s.Editor = StartLine(History, width, ColumnAfter(s.Prompt, width));
+  const ControlChars controls;
+  std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+  while (!bytes.empty()) {
+    DecodedKey key = DecodeKey(bytes, controls, false);
+    if (key.Used == 0) key = DecodeKey(bytes, controls, true);
+    FUZZ_REQUIRE(key.Used > 0 && key.Used <= bytes.size(), "the decoder took no bytes or too many");
+    bytes.remove_prefix(key.Used);
+    if (!Step(s, key.Decoded)) break;
+  }
+  return 0;
+}
