@@ -32,6 +32,7 @@ const std::vector<std::string> History = {
 
 struct Session {
   std::string Prompt;
+  ModelTerminal PromptOnly;   // the prompt written on an empty terminal
   LineEditor Editor;
   ModelTerminal Screen;
 };
@@ -44,18 +45,26 @@ std::string PromptFor(uint8_t choice) {
   }
 }
 
-// The first chars characters of text.
-std::string_view Prefix(std::string_view text, int chars) {
-  size_t at = 0;
-  for (int i = 0; i < chars && at < text.size(); ++i) at += CharLength(text, at);
-  return text.substr(0, at);
-}
+// The prompt and a text written afresh, and for each character of the text where the
+// next character was to go before it and where it went.
+struct Layout {
+  ModelTerminal Screen;
+  std::vector<ModelPlace> Before;    // one more: the place after the text
+  std::vector<ModelPlace> Landed;    // for characters of no width: none
+};
 
-ModelTerminal Fresh(const Session& s, std::string_view text) {
-  ModelTerminal t = NewModelTerminal(s.Screen.Width);
-  FeedModel(t, s.Prompt);
-  FeedModel(t, text);
-  return t;
+Layout LayOut(const Session& s, std::string_view text) {
+  Layout layout{s.PromptOnly, {}, {}};
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = CharLength(text, at);
+    const std::string_view character = text.substr(at, length);
+    layout.Before.push_back(NextCharPlace(layout.Screen));
+    FeedModel(layout.Screen, character);
+    layout.Landed.push_back(TextCells(character) > 0 ? layout.Screen.LastPut : ModelPlace{-1, -1, false});
+    at += length;
+  }
+  layout.Before.push_back(NextCharPlace(layout.Screen));
+  return layout;
 }
 
 [[noreturn]] void ScreenFailure(const Session& s, const ModelTerminal& expected, const char* what) {
@@ -69,21 +78,21 @@ bool SamePlace(ModelPlace a, ModelPlace b) { return a.Row == b.Row && a.Column =
 // The cursor is right before the character it stands on: where the next character
 // would go after the text before it, or (when that character wrapped for want of room)
 // on the character itself.
-bool CursorRight(const Session& s, int cursor) {
+bool CursorRight(const Session& s, const Layout& layout, int cursor) {
   const ModelPlace at = NextCharPlace(s.Screen);
-  const std::string_view before = Prefix(s.Editor.Text, cursor);
-  if (SamePlace(at, NextCharPlace(Fresh(s, before)))) return true;
-  if (cursor >= CharCount(s.Editor.Text)) return false;
-  const ModelTerminal upTo = Fresh(s, Prefix(s.Editor.Text, cursor + 1));
-  return SamePlace(at, upTo.LastPut);
+  const auto index = static_cast<size_t>(cursor);
+  if (SamePlace(at, layout.Before[index])) return true;
+  return index < layout.Landed.size() && SamePlace(at, layout.Landed[index]);
 }
 
 // The screen shows the prompt and the line, the cursor before character cursor.
 void CheckScreenAt(const Session& s, int cursor) {
-  const ModelTerminal expected = Fresh(s, s.Editor.Text);
-  if (!s.Screen.Fault.empty()) ScreenFailure(s, expected, s.Screen.Fault.c_str());
-  if (!SameScreen(s.Screen, expected)) ScreenFailure(s, expected, "the screen does not show the prompt and the line");
-  if (!CursorRight(s, cursor)) ScreenFailure(s, expected, "the cursor is not where the editor's cursor is");
+  const Layout expected = LayOut(s, s.Editor.Text);
+  if (!s.Screen.Fault.empty()) ScreenFailure(s, expected.Screen, s.Screen.Fault.c_str());
+  if (!SameScreen(s.Screen, expected.Screen))
+    ScreenFailure(s, expected.Screen, "the screen does not show the prompt and the line");
+  if (!CursorRight(s, expected, cursor))
+    ScreenFailure(s, expected.Screen, "the cursor is not where the editor's cursor is");
 }
 
 void CheckScreen(const Session& s) { CheckScreenAt(s, s.Editor.Cursor); }
@@ -93,7 +102,7 @@ void CheckScreenAtEnd(const Session& s) { CheckScreenAt(s, CharCount(s.Editor.Te
 
 // After Enter or the end of input the cursor starts the row below the text.
 void CheckFinished(const Session& s) {
-  const ModelTerminal expected = Fresh(s, s.Editor.Text + "\n");
+  const ModelTerminal expected = LayOut(s, s.Editor.Text + "\n").Screen;
   if (!s.Screen.Fault.empty()) ScreenFailure(s, expected, s.Screen.Fault.c_str());
   if (!SameScreen(s.Screen, expected)) ScreenFailure(s, expected, "the finished line is not shown");
   if (!SamePlace(s.Screen.Cursor, expected.Cursor) || s.Screen.Cursor.PendingWrap)
@@ -111,8 +120,8 @@ void CheckEditor(const LineEditor& editor) {
 void Suspend(Session& s) {
   FeedModel(s.Screen, CursorToEnd(s.Editor));
   CheckScreenAtEnd(s);
-  s.Screen = NewModelTerminal(s.Screen.Width);
-  FeedModel(s.Screen, s.Prompt + RewriteLine(s.Editor));
+  s.Screen = s.PromptOnly;
+  FeedModel(s.Screen, RewriteLine(s.Editor));
 }
 
 // Applies one key; false when the line is over.
@@ -138,8 +147,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Session s;
   const int width = 2 + data[0] % 159;
   s.Prompt = PromptFor(data[1]);
-  s.Screen = NewModelTerminal(width);
-  FeedModel(s.Screen, s.Prompt);
+  s.PromptOnly = NewModelTerminal(width);
+  FeedModel(s.PromptOnly, s.Prompt);
+  s.Screen = s.PromptOnly;
   s.Editor = StartLine(History, width, ColumnAfter(s.Prompt, width));
   const ControlChars controls;
   std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);

@@ -37,7 +37,7 @@ std::optional<int32_t> Expected(std::string_view text) {
   if (text.empty()) return std::nullopt;
   while (text.size() > 1 && text.front() == '0') text.remove_prefix(1);   // leading zeros
   if (text.size() > 11) return std::nullopt;                             // beyond 2^32 either way
-  __int128 value = 0;
+  int64_t value = 0;   // at most 11 digits: below 2^44
   for (char c : text) {
     const int digit = HexDigit(c);
     if (digit < 0 || digit >= base) return std::nullopt;
