@@ -1,14 +1,28 @@
 // The line editor's core: keys change the line, and the terminal is told the least that
-// shows the change. The text may wrap over several rows: positions are worked out in rows
-// and columns from the prompt's end, wide characters taking two cells.
+// shows the change. The text may span several rows. Places are worked out the way a
+// terminal puts what it is sent: a character that fills a row leaves the cursor in the
+// last column until the next one comes (the pending wrap), a wide character that does
+// not fit in the last column goes to the next row, and a combining mark joins the cell
+// before it. Every row boundary inside the text is crossed by the terminal's own wrap,
+// so a terminal that rewraps its lines on a resize keeps the line whole.
 #include "platform/console/line_editor.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
-// A place on the terminal, in rows below the prompt's row and columns.
+constexpr int NoWrap = 1 << 28;   // the columns of a terminal whose width is unknown
+
+constexpr char EraseBelow[] = "\x1b[J";     // from the cursor to the end of the screen
+constexpr char EraseRowEnd[] = "\x1b[K";    // from the cursor to the end of its row
+// After a row filled at the text's end: a blank makes the terminal wrap, and is erased.
+constexpr char WrapFilledRow[] = " \r\x1b[K";
+
+// A place in rows below the prompt's last row, and columns. Column == width: the row is
+// full and the terminal's cursor waits in its last column for the next character.
 struct CellPos {
   int Row = 0;
   int Column = 0;
@@ -25,38 +39,82 @@ size_t ByteOffset(std::string_view text, int chars) {
   return at;
 }
 
-// Where the cursor stands after the first chars characters of text written from
-// startColumn. A character that does not fit in the row goes to the next one; a row
-// filled to its last column puts the cursor at the start of the next.
-CellPos PositionAfter(std::string_view text, int chars, int startColumn, int width) {
-  CellPos pos{0, startColumn};
-  size_t at = 0;
-  for (int i = 0; i < chars && at < text.size(); ++i) {
+// One character of the text: its bytes and its cells.
+struct Glyph {
+  size_t At = 0;
+  size_t Length = 0;
+  int Cells = 0;
+};
+
+std::vector<Glyph> Glyphs(std::string_view text) {
+  std::vector<Glyph> glyphs;
+  for (size_t at = 0; at < text.size();) {
     const size_t length = CharLength(text, at);
-    const int cells = TextCells(text.substr(at, length));
+    glyphs.push_back({at, length, TextCells(text.substr(at, length))});
     at += length;
-    if (width <= 0) {
-      pos.Column += cells;
-      continue;
-    }
-    if (pos.Column + cells > width) pos = {pos.Row + 1, 0};
-    pos.Column += cells;
-    if (pos.Column >= width) pos = {pos.Row + 1, 0};
   }
-  return pos;
+  return glyphs;
 }
 
-CellPos PositionOf(const LineEditor& editor, std::string_view text, int chars) {
-  return PositionAfter(text, chars, editor.StartColumn, editor.Width);
+int Columns(int width) { return width >= 2 ? width : NoWrap; }
+int Columns(const LineEditor& editor) { return Columns(editor.Width); }
+
+// The place after a character of the given cells written at pos.
+CellPos Advance(CellPos pos, int cells, int width) {
+  if (cells == 0) return pos;
+  if (pos.Column + cells > width) pos = {pos.Row + 1, 0};
+  return {pos.Row, pos.Column + cells};
 }
 
-CellPos EndOf(const LineEditor& editor, std::string_view text) {
-  return PositionOf(editor, text, CharCount(text));
+// Where the cursor stands when it is moved to pos: a full row's end is the next row's start.
+CellPos Shown(CellPos pos, int width) { return pos.Column >= width ? CellPos{pos.Row + 1, 0} : pos; }
+
+CellPos PlaceAfter(const std::vector<Glyph>& glyphs, int chars, CellPos start, int width) {
+  for (int i = 0; i < chars && i < static_cast<int>(glyphs.size()); ++i)
+    start = Advance(start, glyphs[i].Cells, width);
+  return start;
 }
 
-// True when the end lies at the start of a row the text filled up to: a terminal keeps
-// its cursor in the last column there until the next character is written.
-bool AtRowStart(CellPos pos) { return pos.Row > 0 && pos.Column == 0; }
+CellPos PlaceOf(const LineEditor& editor, std::string_view text, int chars) {
+  return PlaceAfter(Glyphs(text), chars, {0, editor.StartColumn}, Columns(editor));
+}
+
+CellPos ShownPlace(const LineEditor& editor, std::string_view text, int chars) {
+  return Shown(PlaceOf(editor, text, chars), Columns(editor));
+}
+
+CellPos ShownEnd(const LineEditor& editor, std::string_view text) {
+  return ShownPlace(editor, text, CharCount(text));
+}
+
+// True when a character that takes cells stands before the one numbered chars.
+bool HasBase(const std::vector<Glyph>& glyphs, int chars) {
+  for (int i = 0; i < chars && i < static_cast<int>(glyphs.size()); ++i)
+    if (glyphs[i].Cells > 0) return true;
+  return false;
+}
+
+// The last character that takes cells before the one numbered chars (0 if none).
+int BaseBefore(const std::vector<Glyph>& glyphs, int chars) {
+  for (int i = std::min(chars, static_cast<int>(glyphs.size())) - 1; i >= 0; --i)
+    if (glyphs[i].Cells > 0) return i;
+  return 0;
+}
+
+// The bytes of the combining marks from the character numbered chars on.
+std::string_view MarksFrom(std::string_view text, int chars) {
+  const std::vector<Glyph> glyphs = Glyphs(text);
+  size_t end = text.size();
+  size_t begin = end;
+  for (int i = chars; i < static_cast<int>(glyphs.size()); ++i) {
+    if (i == chars) begin = glyphs[i].At;
+    if (glyphs[i].Cells > 0) {
+      end = glyphs[i].At;
+      break;
+    }
+  }
+  return text.substr(std::min(begin, end), end - std::min(begin, end));
+}
 
 std::string Csi(int count, char final) {
   std::string sequence = "\x1b[";
@@ -74,20 +132,51 @@ std::string Move(CellPos from, CellPos to) {
   return out + Csi(to.Column - from.Column, 'C');
 }
 
-// Writes the text from its character first on: the cursor goes there, the tail is
-// written (the cursor taken to the next row when the tail fills its row), what is left
-// of a longer old text is erased, and the cursor goes to its new place.
+// Writes the characters from the one numbered first to the end, the terminal's cursor
+// standing at first's place. Combining marks with no character of the line before them
+// are left out (they would join the prompt's last cell); the last column that a wide
+// character skips is erased; a row filled at the end is wrapped by the terminal itself.
+std::string WriteFrom(const LineEditor& editor, std::string_view text, int first) {
+  const int width = Columns(editor);
+  const std::vector<Glyph> glyphs = Glyphs(text);
+  CellPos pos = PlaceAfter(glyphs, first, {0, editor.StartColumn}, width);
+  bool based = HasBase(glyphs, first);
+  bool wrote = false;
+  std::string out;
+  for (size_t i = static_cast<size_t>(std::max(first, 0)); i < glyphs.size(); ++i) {
+    const Glyph& glyph = glyphs[i];
+    if (glyph.Cells == 0 && !based) continue;
+    if (glyph.Cells > 0) based = wrote = true;
+    if (glyph.Cells > 1 && pos.Column < width && pos.Column + glyph.Cells > width) out += EraseRowEnd;
+    out += text.substr(glyph.At, glyph.Length);
+    pos = Advance(pos, glyph.Cells, width);
+  }
+  if (wrote && pos.Column >= width) out += WrapFilledRow;
+  return out;
+}
+
+// The first character to write again when the text changed from the one numbered first
+// on: the character before it too when the marks that join its cell changed, and the one
+// that fills the row before it when first starts a row.
+int RewriteStart(const LineEditor& editor, std::string_view oldText, int first) {
+  const std::vector<Glyph> glyphs = Glyphs(editor.Text);
+  int start = first;
+  if (MarksFrom(oldText, first) != MarksFrom(editor.Text, first)) start = BaseBefore(glyphs, start);
+  while (start > 0 && PlaceAfter(glyphs, start, {0, editor.StartColumn}, Columns(editor)).Column >= Columns(editor))
+    start = BaseBefore(glyphs, start);
+  return start;
+}
+
+// Shows the text, changed from the character numbered first on, where oldText was shown
+// with the cursor at oldCursor: the changed part is written, what is left of a longer
+// old text erased, and the cursor put in its new place.
 std::string Rewrite(const LineEditor& editor, std::string_view oldText, int oldCursor, int first) {
-  const std::string_view text = editor.Text;
-  const CellPos from = PositionOf(editor, oldText, oldCursor);
-  const CellPos start = PositionOf(editor, text, first);
-  const std::string_view tail = text.substr(ByteOffset(text, first));
-  std::string out = Move(from, start);
-  out += tail;
-  const CellPos end = EndOf(editor, text);
-  if (!tail.empty() && AtRowStart(end)) out += "\r\n";
-  if (Before(end, EndOf(editor, oldText))) out += "\x1b[J";
-  return out + Move(end, PositionOf(editor, text, editor.Cursor));
+  const int start = RewriteStart(editor, oldText, first);
+  std::string out = Move(ShownPlace(editor, oldText, oldCursor), ShownPlace(editor, editor.Text, start));
+  out += WriteFrom(editor, editor.Text, start);
+  const CellPos end = ShownEnd(editor, editor.Text);
+  if (Before(end, ShownEnd(editor, oldText))) out += EraseBelow;
+  return out + Move(end, ShownPlace(editor, editor.Text, editor.Cursor));
 }
 
 // Replaces the text and the cursor; first is the first character that may differ.
@@ -98,9 +187,9 @@ std::string Replace(LineEditor& editor, std::string text, int cursor, int first)
 }
 
 std::string MoveTo(LineEditor& editor, int cursor) {
-  const CellPos from = PositionOf(editor, editor.Text, editor.Cursor);
+  const CellPos from = ShownPlace(editor, editor.Text, editor.Cursor);
   editor.Cursor = cursor;
-  return Move(from, PositionOf(editor, editor.Text, cursor));
+  return Move(from, ShownPlace(editor, editor.Text, cursor));
 }
 
 std::string Insert(LineEditor& editor, const std::string& character) {
@@ -139,11 +228,19 @@ std::string Recall(LineEditor& editor, bool older) {
   return ShowAnswer(editor, older ? editor.Shown - 1 : editor.Shown + 1);
 }
 
+// True when the text's end filled its row: the cursor stands at the next row's start.
+bool EndsFilledRow(const LineEditor& editor) {
+  const std::vector<Glyph> glyphs = Glyphs(editor.Text);
+  const int chars = static_cast<int>(glyphs.size());
+  return HasBase(glyphs, chars) &&
+         PlaceAfter(glyphs, chars, {0, editor.StartColumn}, Columns(editor)).Column >= Columns(editor);
+}
+
 // Enter: the cursor goes behind the text and then to the next line, unless the text
 // filled its last row and the cursor already stands at the start of the next.
 std::string EndLine(const LineEditor& editor) {
   std::string out = CursorToEnd(editor);
-  if (!AtRowStart(EndOf(editor, editor.Text))) out += "\n";
+  if (!EndsFilledRow(editor)) out += "\n";
   return out;
 }
 
@@ -183,7 +280,7 @@ std::string EditingKey(LineEditor& editor, const Key& key) {
 LineEditor StartLine(std::vector<std::string> history, int width, int startColumn) {
   LineEditor editor;
   editor.Width = width;
-  editor.StartColumn = width > 0 && startColumn >= width ? 0 : startColumn;
+  editor.StartColumn = std::clamp(startColumn, 0, Columns(width));
   editor.History = std::move(history);
   editor.Shown = editor.History.size();
   return editor;
@@ -200,18 +297,38 @@ EditStep EditKey(LineEditor& editor, const Key& key) {
 }
 
 std::string RewriteLine(const LineEditor& editor) {
-  std::string out = editor.Text;
-  const CellPos end = EndOf(editor, editor.Text);
-  if (!editor.Text.empty() && AtRowStart(end)) out += "\r\n";
-  return out + Move(end, PositionOf(editor, editor.Text, editor.Cursor));
+  std::string out = WriteFrom(editor, editor.Text, 0);
+  return out + Move(ShownEnd(editor, editor.Text), ShownPlace(editor, editor.Text, editor.Cursor));
+}
+
+namespace {
+
+// The rows from the prompt's first one down to the cursor's, at the editor's width.
+int RowsToCursor(const LineEditor& editor, std::string_view prompt) {
+  const int promptRows = PlaceAfter(Glyphs(prompt), CharCount(prompt), {0, 0}, Columns(editor)).Row;
+  return promptRows + ShownPlace(editor, editor.Text, editor.Cursor).Row;
+}
+
+}  // namespace
+
+std::string RedrawAtWidth(LineEditor& editor, std::string_view prompt, int width, bool rewrapped) {
+  const int oldRows = RowsToCursor(editor, prompt);
+  editor.Width = width;
+  editor.StartColumn = ColumnAfter(prompt, width);
+  const int rows = rewrapped ? RowsToCursor(editor, prompt) : oldRows;
+  std::string out = "\r";
+  if (rows > 0) out += Csi(rows, 'A');
+  out += EraseBelow;
+  out += prompt;
+  return out + RewriteLine(editor);
 }
 
 std::string CursorToEnd(const LineEditor& editor) {
-  return Move(PositionOf(editor, editor.Text, editor.Cursor), EndOf(editor, editor.Text));
+  return Move(ShownPlace(editor, editor.Text, editor.Cursor), ShownEnd(editor, editor.Text));
 }
 
 int ColumnAfter(std::string_view text, int width) {
-  return PositionAfter(text, CharCount(text), 0, width).Column;
+  return PlaceAfter(Glyphs(text), CharCount(text), {0, 0}, Columns(width)).Column;
 }
 
 void RememberAnswer(std::vector<std::string>& history, const std::string& answer) {

@@ -60,15 +60,27 @@ const EditCase EditCases[] = {
      "cos(x)\ros(x)\x1b[J\rs(x)\x1b[J\r(x)\x1b[J\rs(x)\x1b[3D\x1b[3C\n",
      eoDone},
     // The prompt ends in column 6 of a terminal 10 columns wide.
-    {"FilledRowTakesTheCursorToTheNext", {}, 10, 6, "abcd", "abcd", 4, "abcd\r\n", eoEditing},
-    {"EnterAfterAFilledRowWritesNoEmptyLine", {}, 10, 6, "abcd\r", "abcd", 4, "abcd\r\n", eoDone},
-    {"InsertBeforeTheRowEnd", {}, 10, 6, "abcd\x1b[DX", "abcXd", 4, "abcd\r\n\x1b[A\x1b[9CXd\r",
+        // A filled row is left through a blank that makes the terminal wrap, then erased.
+    {"FilledRowTakesTheCursorToTheNext", {}, 10, 6, "abcd", "abcd", 4, "abcd \r\x1b[K", eoEditing},
+    {"EnterAfterAFilledRowWritesNoEmptyLine", {}, 10, 6, "abcd\r", "abcd", 4, "abcd \r\x1b[K", eoDone},
+    {"InsertBeforeTheRowEnd", {}, 10, 6, "abcd\x1b[DX", "abcXd", 4, "abcd \r\x1b[K\x1b[A\x1b[9CXd\r",
      eoEditing},
+    // A character that starts a row is written with the one that fills the row before.
     {"BackspaceOverTheRowEnd", {}, 10, 6, "abcde\x7f\x7f", "abc", 3,
-     "abcd\r\ne\r\x1b[J\x1b[A\x1b[9C\x1b[J", eoEditing},
-    {"HomeFromTheSecondRow", {}, 10, 6, "abcdef\x1b[H", "abcdef", 0, "abcd\r\nef\x1b[A\x1b[4C", eoEditing},
+     "abcd \r\x1b[K\x1b[A\x1b[9Cde\x1b[A\x1b[8Cd \r\x1b[K\x1b[J\x1b[A\x1b[9C\x1b[J", eoEditing},
+    {"HomeFromTheSecondRow", {}, 10, 6, "abcdef\x1b[H", "abcdef", 0,
+     "abcd \r\x1b[K\x1b[A\x1b[9Cdef\x1b[A\x1b[4C", eoEditing},
+    // The last column that a wide character skips is erased.
     {"WideCharacterThatDoesNotFitGoesToTheNextRow", {}, 10, 8, "a\xe4\xb8\xad\x1b[D", "a\xe4\xb8\xad", 1,
-     "a\xe4\xb8\xad\x1b[A\x1b[7C", eoEditing},
+     "a\x1b[K\xe4\xb8\xad\x1b[A\x1b[7C", eoEditing},
+    // A combining mark is written with the character it joins, which is written again
+    // when the mark goes.
+    {"CombiningMarkAfterAFilledRow", {}, 10, 6, "abcd\xcc\x81\x7f", "abcd", 4,
+     "abcd \r\x1b[K\x1b[A\x1b[9Cd\xcc\x81 \r\x1b[K\x1b[A\x1b[9Cd \r\x1b[K", eoEditing},
+    {"CombiningMarkAtTheStartIsNotWritten", {}, 10, 6, "\xcc\x81x", "\xcc\x81x", 2, "x", eoEditing},
+    // The prompt filled its row: the text starts on the next, and Enter still ends the line.
+    {"PromptThatFilledItsRow", {}, 10, 10, "ab\x1b[H\r", "ab", 0, "ab\r\x1b[2C\n", eoDone},
+    {"EmptyLineAfterAPromptThatFilledItsRow", {}, 10, 10, "\r", "", 0, "\n", eoDone},
 };
 
 class LineEditing : public testing::TestWithParam<EditCase> {};
@@ -103,13 +115,32 @@ TEST(LineEditor, RewriteLinePutsTheCursorBack) {
   EXPECT_EQ(RewriteLine(editor), "abcdef\x1b[A\x1b[6C");
   editor.Text = "abcd";
   editor.Cursor = 4;
-  EXPECT_EQ(RewriteLine(editor), "abcd\r\n");
+  EXPECT_EQ(RewriteLine(editor), "abcd \r\x1b[K");
 }
 
 TEST(LineEditor, PromptColumnWrapsWithTheTerminal) {
   EXPECT_EQ(ColumnAfter("Inserire: ", 0), 10);
   EXPECT_EQ(ColumnAfter("Inserire: ", 8), 2);
-  EXPECT_EQ(ColumnAfter("Inserire", 8), 0);
+  EXPECT_EQ(ColumnAfter("Inserire", 8), 8);   // the row filled: the cursor waits in it
+}
+
+// After a resize the cursor goes up to the prompt's first row: as many rows as the
+// terminal shows above it, at the new width where it rewrapped the line, at the old one
+// where it kept its rows.
+TEST(LineEditor, RedrawAfterAResizeStartsAtThePromptsFirstRow) {
+  struct Case {
+    bool Rewrapped;
+    const char* Output;
+  };
+  for (const Case& test : {Case{true, "\r\x1b[2A\x1b[Jpromptabcdefghij\x1b[2D"},
+                           Case{false, "\r\x1b[A\x1b[Jpromptabcdefghij\x1b[2D"}}) {
+    LineEditor editor = StartLine({}, 10, 6);
+    editor.Text = "abcdefghij";
+    editor.Cursor = 8;
+    EXPECT_EQ(RedrawAtWidth(editor, "prompt", 6, test.Rewrapped), test.Output);
+    EXPECT_EQ(editor.Width, 6);
+    EXPECT_EQ(editor.StartColumn, 6);
+  }
 }
 
 TEST(LineEditor, RememberKeepsNonEmptyAnswersWithoutRepeats) {

@@ -4,6 +4,7 @@
 // what they were before the program started.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -144,6 +145,116 @@ TEST_P(FunctionEdit, ShowsTheEditedText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, FunctionEdit, ::testing::ValuesIn(FunctionEdits),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// ---- The line's screen ---------------------------------------------------------------
+
+// The start of the function prompt, narrower than any terminal of these tests.
+constexpr std::string_view PromptStart = FunctionPrompt.substr(0, 20);
+
+// The rows of the pane's screen from the last one that starts with the function prompt
+// on, blank rows at the end dropped, and the cursor relative to that row.
+struct LineScreen {
+  std::vector<std::string> Rows;
+  int CursorColumn = -1;
+  int CursorRow = -1;
+};
+
+std::vector<std::string> SplitRows(const std::string& text) {
+  std::vector<std::string> rows;
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    rows.push_back(text.substr(start, end - start));
+  if (start < text.size()) rows.push_back(text.substr(start));
+  return rows;
+}
+
+LineScreen CaptureLine(const TmuxSession& session) {
+  const std::vector<std::string> rows = SplitRows(RunTmux(session, {"capture-pane", "-p"}).Output);
+  LineScreen line;
+  int first = -1;
+  for (size_t row = 0; row < rows.size(); ++row)
+    if (rows[row].starts_with(PromptStart)) first = static_cast<int>(row);
+  if (first < 0) return line;
+  line.Rows.assign(rows.begin() + first, rows.end());
+  while (!line.Rows.empty() && line.Rows.back().find_first_not_of(' ') == std::string::npos)
+    line.Rows.pop_back();
+  const std::string cursor = RunTmux(session, {"display-message", "-p", "#{cursor_x} #{cursor_y}"}).Output;
+  std::istringstream fields(cursor);
+  fields >> line.CursorColumn >> line.CursorRow;
+  line.CursorRow -= first;
+  return line;
+}
+
+std::string Joined(const std::vector<std::string>& rows) {
+  std::string joined;
+  for (const std::string& row : rows) joined += "|" + row + "|\n";
+  return joined;
+}
+
+void ResizePane(const TmuxSession& session, int columns) {
+  ASSERT_EQ(RunTmux(session, {"resize-window", "-x", std::to_string(columns), "-y",
+                              std::to_string(PaneRows)}).ExitCode, 0);
+}
+
+struct ScreenCase {
+  const char* Name;
+  int Columns;                        // of the terminal while the keys are typed
+  std::vector<std::string> Steps;
+  std::vector<std::string> Rows;      // from the prompt's row on, trailing blanks dropped
+  int CursorColumn;
+  int CursorRow;                      // below the prompt's row
+};
+
+void PrintTo(const ScreenCase& screen, std::ostream* out) { *out << screen.Name; }
+
+const std::string Prompt(FunctionPrompt);
+const std::string Combining = "\xCC\x81";     // U+0301, a combining acute accent
+const std::string Wide = "\xE6\xBC\xA2";      // U+6F22, two cells wide
+std::string Many(size_t count, char c) { return std::string(count, c); }
+
+// The prompt takes 54 columns: in 80 columns a line of 26 characters fills its first row.
+const ScreenCase ScreenCases[] = {
+    {"CombiningMarkAfterAFullRowThenErased", 80, {Many(26, 'a'), Combining, "{BSpace}", "{BSpace}", "Z"},
+     {Prompt + " " + Many(25, 'a') + "Z"}, 0, 1},
+    {"CombiningMarkStaysOnTheLastColumn", 80, {Many(26, 'a'), Combining, "b"},
+     {Prompt + " " + Many(26, 'a') + Combining, "b"}, 1, 1},
+    {"WideCharacterThatDoesNotFitLeavesTheLastColumnBlank", 80,
+     {Many(25, 'a'), "gh", "{Left}", "{Left}", Wide}, {Prompt + " " + Many(25, 'a'), Wide + "gh"}, 2, 1},
+    {"WideCharacterErasedFromTheNextRow", 80, {Many(25, 'a'), Wide, "{BSpace}"},
+     {Prompt + " " + Many(25, 'a')}, 79, 0},
+    {"WideCharacterBackOnTheFirstRow", 80, {Many(25, 'a'), Wide, "{Home}", "{DC}"},
+     {Prompt + " " + Many(24, 'a') + Wide}, 54, 0},
+    {"InsertAtTheStartOfThreeRows", 80, {Many(125, 'b'), "{Home}", "X"},
+     {Prompt + " X" + Many(25, 'b'), Many(80, 'b'), Many(20, 'b')}, 55, 0},
+    {"EraseOverThreeRows", 80, {Many(125, 'b'), "{Home}", "{C-k}", "cd"}, {Prompt + " cd"}, 56, 0},
+};
+
+class LineScreenTest : public Terminal, public ::testing::WithParamInterface<ScreenCase> {};
+
+// What the terminal shows is the prompt and exactly the line, the cursor on its character.
+TEST_P(LineScreenTest, ShowsExactlyTheLine) {
+  const ScreenCase& test = GetParam();
+  ResizePane(Session, test.Columns);
+  StartProgram();
+  Press(test.Steps);
+  LineScreen shown;
+  const bool settled = WaitForPane(
+      Session,
+      [&](const std::string&) {
+        shown = CaptureLine(Session);
+        return shown.Rows == test.Rows && shown.CursorColumn == test.CursorColumn &&
+               shown.CursorRow == test.CursorRow;
+      },
+      Screen, 3000);
+  EXPECT_TRUE(settled) << Joined(shown.Rows) << "cursor " << shown.CursorColumn << ","
+                       << shown.CursorRow << "\nwanted:\n" << Joined(test.Rows) << "cursor "
+                       << test.CursorColumn << "," << test.CursorRow;
+  Press({"{End}", "{C-u}", "{Enter}"});
+  ExpectFarewellThenEnd(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, LineScreenTest, ::testing::ValuesIn(ScreenCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- History ------------------------------------------------------------------------
