@@ -53,14 +53,19 @@ struct Layout {
   std::vector<ModelPlace> Landed;    // for characters of no width: none
 };
 
+// Combining marks before the line's first character of some width are not shown: they
+// would join the prompt's last cell.
 Layout LayOut(const Session& s, std::string_view text) {
   Layout layout{s.PromptOnly, {}, {}};
+  bool based = false;
   for (size_t at = 0; at < text.size();) {
     const size_t length = CharLength(text, at);
     const std::string_view character = text.substr(at, length);
+    const int cells = TextCells(character);
+    based = based || cells > 0;
     layout.Before.push_back(NextCharPlace(layout.Screen));
-    FeedModel(layout.Screen, character);
-    layout.Landed.push_back(TextCells(character) > 0 ? layout.Screen.LastPut : ModelPlace{-1, -1, false});
+    if (based) FeedModel(layout.Screen, character);
+    layout.Landed.push_back(cells > 0 ? layout.Screen.LastPut : ModelPlace{-1, -1, false});
     at += length;
   }
   layout.Before.push_back(NextCharPlace(layout.Screen));
@@ -100,13 +105,22 @@ void CheckScreen(const Session& s) { CheckScreenAt(s, s.Editor.Cursor); }
 // The break key and the suspend key leave the cursor behind the text.
 void CheckScreenAtEnd(const Session& s) { CheckScreenAt(s, CharCount(s.Editor.Text)); }
 
-// After Enter or the end of input the cursor starts the row below the text.
+// After Enter or the end of input the cursor starts the row below the text. When the
+// prompt filled its row and the line shows nothing, the row after the prompt may stay
+// empty: once the cursor left the prompt's last column it cannot wait there again.
+bool FinishedRow(const Session& s, const ModelTerminal& expected) {
+  const ModelPlace at = s.Screen.Cursor;
+  if (at.PendingWrap || at.Column != 0) return false;
+  if (at.Row == expected.Cursor.Row) return true;
+  const bool nothingShown = TextCells(s.Editor.Text) == 0;
+  return nothingShown && s.PromptOnly.Cursor.PendingWrap && at.Row == expected.Cursor.Row + 1;
+}
+
 void CheckFinished(const Session& s) {
   const ModelTerminal expected = LayOut(s, s.Editor.Text + "\n").Screen;
   if (!s.Screen.Fault.empty()) ScreenFailure(s, expected, s.Screen.Fault.c_str());
   if (!SameScreen(s.Screen, expected)) ScreenFailure(s, expected, "the finished line is not shown");
-  if (!SamePlace(s.Screen.Cursor, expected.Cursor) || s.Screen.Cursor.PendingWrap)
-    ScreenFailure(s, expected, "after the line the cursor does not start the next row");
+  if (!FinishedRow(s, expected)) ScreenFailure(s, expected, "after the line the cursor does not start the next row");
 }
 
 void CheckEditor(const LineEditor& editor) {
