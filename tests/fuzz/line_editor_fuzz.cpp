@@ -3,7 +3,9 @@
 // prompt followed by exactly the line's text, as writing both afresh would show them,
 // and the cursor must stand where the editor's cursor is.
 //
-// The input: the terminal's width, the prompt, then the bytes the terminal sends.
+// The input: the terminal's width, the prompt, then the bytes the terminal sends, where
+// the byte 0x1C (a key that does nothing) and the one after it stand for a change of the
+// terminal's width instead.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +19,8 @@
 #include "tests/fuzz/model_terminal.h"
 
 namespace {
+
+constexpr char ResizeMark = 0x1C;
 
 const std::string FunctionPrompt = "Inserire la funzione da disegnare [invio per uscire]: ";
 const std::string ZoomPrompt = "Inserire il fattore di zoom [default: 50 X]: ";
@@ -138,6 +142,18 @@ void Suspend(Session& s) {
   FeedModel(s.Screen, RewriteLine(s.Editor));
 }
 
+// The terminal changes its width (keeping its rows as they were) and the editor draws the
+// prompt and the line again at the new one.
+void Resize(Session& s, int width) {
+  ResizeModel(s.Screen, width);
+  FeedModel(s.Screen, RedrawAtWidth(s.Editor, s.Prompt, width, false));
+  s.PromptOnly = NewModelTerminal(width);
+  FeedModel(s.PromptOnly, s.Prompt);
+  CheckScreen(s);
+}
+
+int WidthFrom(uint8_t byte) { return 2 + byte % 159; }
+
 // Applies one key; false when the line is over.
 bool Step(Session& s, const Key& key) {
   const EditStep step = EditKey(s.Editor, key);
@@ -159,7 +175,7 @@ bool Step(Session& s, const Key& key) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   Session s;
-  const int width = 2 + data[0] % 159;
+  const int width = WidthFrom(data[0]);
   s.Prompt = PromptFor(data[1]);
   s.PromptOnly = NewModelTerminal(width);
   FeedModel(s.PromptOnly, s.Prompt);
@@ -168,6 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const ControlChars controls;
   std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
   while (!bytes.empty()) {
+    if (bytes.size() >= 2 && bytes[0] == ResizeMark) {
+      Resize(s, WidthFrom(static_cast<uint8_t>(bytes[1])));
+      bytes.remove_prefix(2);
+      continue;
+    }
     DecodedKey key = DecodeKey(bytes, controls, false);
     if (key.Used == 0) key = DecodeKey(bytes, controls, true);
     FUZZ_REQUIRE(key.Used > 0 && key.Used <= bytes.size(), "the decoder took no bytes or too many");

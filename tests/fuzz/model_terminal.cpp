@@ -209,3 +209,14 @@ std::string DumpModel(const ModelTerminal& t) {
          (t.Cursor.PendingWrap ? " (wrap pending)" : "") + "\n";
   return out;
 }
+
+void ResizeModel(ModelTerminal& t, int width) {
+  for (Row& row : t.Rows) {
+    if (width < t.Width && row[static_cast<size_t>(width)].Continuation) row[static_cast<size_t>(width) - 1] = {};
+    row.resize(static_cast<size_t>(width));
+  }
+  t.Width = width;
+  t.Cursor.Column = std::min(t.Cursor.Column, width - 1);
+  t.Cursor.PendingWrap = false;
+  t.Saved = t.Cursor;
+}

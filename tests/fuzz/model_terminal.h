@@ -48,3 +48,8 @@ bool SameScreen(const ModelTerminal& a, const ModelTerminal& b);
 // The rows as text, for a report: "|" marks the edges, "." a blank, "_" the right half
 // of a wide character, and the cursor's row and column follow.
 std::string DumpModel(const ModelTerminal& terminal);
+
+// The terminal takes a new width and keeps its rows as they were, cut at the new width
+// or filled out with blanks (as on the alternate screen, where nothing is rewrapped); the
+// cursor stays in its row, in the last column at most, and no wrap is pending.
+void ResizeModel(ModelTerminal& terminal, int width);

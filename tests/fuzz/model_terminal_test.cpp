@@ -63,6 +63,15 @@ TEST_P(ModelTerminalTest, ShowsWhatATerminalShows) {
 INSTANTIATE_TEST_SUITE_P(Cases, ModelTerminalTest, testing::ValuesIn(ModelCases),
                          [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.Name); });
 
+TEST(ModelTerminalTest, ResizeKeepsTheRowsCutOrFilledOut) {
+  ModelTerminal terminal = NewModelTerminal(4);
+  FeedModel(terminal, "ab\xe6\xbc\xa2xy");
+  ResizeModel(terminal, 3);
+  EXPECT_EQ(DumpModel(terminal), "|ab.|\n|xy.|\ncursor row 1 column 2\n");   // half a wide character goes
+  ResizeModel(terminal, 5);
+  EXPECT_EQ(DumpModel(terminal), "|ab...|\n|xy...|\ncursor row 1 column 2\n");
+}
+
 TEST(ModelTerminalTest, BlanksAndSpacesLookTheSame) {
   ModelTerminal spaces = NewModelTerminal(4);
   FeedModel(spaces, "a  ");
