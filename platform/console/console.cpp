@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/console/output.h"
+#include "platform/console/resize.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
 #include "platform/runtime.h"
@@ -18,6 +19,7 @@ LineEditor* EditedLine = nullptr;
 namespace {
 
 std::string Unfinished;
+int SeenResizes = 0;
 
 bool Write(std::string_view text) { return WriteOut(text.data(), text.size()); }
 
@@ -48,6 +50,7 @@ void InitConsole() {
   HoldIfClosed(STDOUT_FILENO, O_RDONLY);
   HoldIfClosed(STDERR_FILENO, O_RDONLY);
   InitTerminal();
+  InitResize();
 }
 
 void ConsoleWrite(std::string_view text) {
@@ -83,11 +86,25 @@ void ConsoleRedrawLine() {
   if (!Terminal.Output) return;     // a pipe or a file has the line already
   std::string line = Unfinished;
   if (EditedLine != nullptr) {
-    EditedLine->Width = TerminalWidth();
+    EditedLine->Width = LineWidth();
     EditedLine->StartColumn = ColumnAfter(Unfinished, EditedLine->Width);
     line += RewriteLine(*EditedLine);
   }
   Write(line);
+}
+
+int LineWidth() {
+  SeenResizes = TerminalResizes();
+  return TerminalWidth();
+}
+
+bool LineResizePending() { return EditedLine != nullptr && SeenResizes != TerminalResizes(); }
+
+void RedrawResizedLine() {
+  if (EditedLine == nullptr) return;
+  const int width = LineWidth();
+  if (width == EditedLine->Width) return;
+  Write(RedrawAtWidth(*EditedLine, Unfinished, width, !OnAlternateScreen()));
 }
 
 void ConsoleEnterGraphics() {

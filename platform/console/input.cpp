@@ -1,6 +1,6 @@
 // Reading standard input: chunks into the type-ahead queue, waits in ppoll with the
-// recorded signals unblocked only inside it (so a signal that comes just before the wait
-// still ends it), and one key at a time for terminals.
+// recorded signals and SIGWINCH unblocked only inside it (so a signal that comes just
+// before the wait still ends it), and one key at a time for terminals.
 #include "platform/console/input.h"
 
 #include <poll.h>
@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/console/output.h"
+#include "platform/console/resize.h"
 #include "platform/console/terminal.h"
 #include "platform/runtime.h"
 
@@ -44,9 +46,10 @@ DecodedKey CompleteKey() {
 WaitResult WaitForInput(int fd, int timeoutMs) {
   sigset_t unblocked;
   BlockRecordedSignals(&unblocked);
+  BlockResize();
   int result = 0;
   int error = 0;
-  if (!SignalPending()) {
+  if (!SignalPending() && !LineResizePending()) {
     pollfd watched{fd, POLLIN, 0};
     const timespec limit = Timespec(timeoutMs);
     result = ppoll(fd >= 0 ? &watched : nullptr, fd >= 0 ? 1 : 0, timeoutMs < 0 ? nullptr : &limit,
@@ -54,6 +57,10 @@ WaitResult WaitForInput(int fd, int timeoutMs) {
     error = errno;
   }
   sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+  if (LineResizePending()) {
+    RedrawResizedLine();
+    return wrInterrupted;
+  }
   if (SignalPending() || (result < 0 && error == EINTR)) {
     CheckSignals();
     return wrInterrupted;
@@ -62,7 +69,7 @@ WaitResult WaitForInput(int fd, int timeoutMs) {
 }
 
 InputResult ReadInput() {
-  std::array<char, 256> buffer{};
+  static std::array<char, 65536> buffer{};   // a long piped line is read in few calls
   const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
   if (got > 0) {
     TypeAhead.append(buffer.data(), static_cast<size_t>(got));

@@ -230,10 +230,14 @@ std::string Recall(LineEditor& editor, bool older) {
 
 // True when the text's end filled its row: the cursor stands at the next row's start.
 bool EndsFilledRow(const LineEditor& editor) {
-  const std::vector<Glyph> glyphs = Glyphs(editor.Text);
-  const int chars = static_cast<int>(glyphs.size());
-  return HasBase(glyphs, chars) &&
-         PlaceAfter(glyphs, chars, {0, editor.StartColumn}, Columns(editor)).Column >= Columns(editor);
+  return PlaceOf(editor, editor.Text, CharCount(editor.Text)).Column >= Columns(editor);
+}
+
+// The first output after a prompt that filled its row takes the cursor to the next row,
+// where the editor places the text's start.
+std::string LeavePromptRow(LineEditor& editor) {
+  if (!std::exchange(editor.PromptPending, false)) return {};
+  return WrapFilledRow;
 }
 
 // Enter: the cursor goes behind the text and then to the next line, unless the text
@@ -275,18 +279,7 @@ std::string EditingKey(LineEditor& editor, const Key& key) {
   }
 }
 
-}  // namespace
-
-LineEditor StartLine(std::vector<std::string> history, int width, int startColumn) {
-  LineEditor editor;
-  editor.Width = width;
-  editor.StartColumn = std::clamp(startColumn, 0, Columns(width));
-  editor.History = std::move(history);
-  editor.Shown = editor.History.size();
-  return editor;
-}
-
-EditStep EditKey(LineEditor& editor, const Key& key) {
+EditStep EditLine(LineEditor& editor, const Key& key) {
   switch (key.Kind) {
     case kyEnter: return Finished(eoDone, EndLine(editor));
     case kyEndOfInput: return EndOfInputKey(editor);
@@ -296,20 +289,37 @@ EditStep EditKey(LineEditor& editor, const Key& key) {
   }
 }
 
-std::string RewriteLine(const LineEditor& editor) {
-  std::string out = WriteFrom(editor, editor.Text, 0);
-  return out + Move(ShownEnd(editor, editor.Text), ShownPlace(editor, editor.Text, editor.Cursor));
-}
-
-namespace {
-
-// The rows from the prompt's first one down to the cursor's, at the editor's width.
+// The rows from the prompt's first one down to the terminal's cursor, at the editor's width.
 int RowsToCursor(const LineEditor& editor, std::string_view prompt) {
   const int promptRows = PlaceAfter(Glyphs(prompt), CharCount(prompt), {0, 0}, Columns(editor)).Row;
+  if (editor.PromptPending) return promptRows;
   return promptRows + ShownPlace(editor, editor.Text, editor.Cursor).Row;
 }
 
 }  // namespace
+
+LineEditor StartLine(std::vector<std::string> history, int width, int startColumn) {
+  LineEditor editor;
+  editor.Width = width;
+  editor.StartColumn = std::clamp(startColumn, 0, Columns(width));
+  editor.PromptPending = editor.StartColumn >= Columns(width);
+  editor.History = std::move(history);
+  editor.Shown = editor.History.size();
+  return editor;
+}
+
+EditStep EditKey(LineEditor& editor, const Key& key) {
+  EditStep step = EditLine(editor, key);
+  step.Output.insert(0, LeavePromptRow(editor));
+  return step;
+}
+
+std::string RewriteLine(LineEditor& editor) {
+  editor.PromptPending = editor.StartColumn >= Columns(editor);
+  std::string out = LeavePromptRow(editor);
+  out += WriteFrom(editor, editor.Text, 0);
+  return out + Move(ShownEnd(editor, editor.Text), ShownPlace(editor, editor.Text, editor.Cursor));
+}
 
 std::string RedrawAtWidth(LineEditor& editor, std::string_view prompt, int width, bool rewrapped) {
   const int oldRows = RowsToCursor(editor, prompt);

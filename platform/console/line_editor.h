@@ -21,6 +21,8 @@ struct LineEditor {
   int Cursor = 0;                      // characters before the cursor
   int Width = 0;                       // terminal columns; below 2: unknown, nothing wraps
   int StartColumn = 0;                 // the column after the prompt; Width: it filled its row
+  bool PromptPending = false;          // the cursor still waits at the end of a prompt that
+                                       // filled its row: the first output wraps it
   std::vector<std::string> History;    // earlier answers to this prompt, oldest first
   size_t Shown = 0;                    // the answer shown; History.size(): the typed line
   std::string Typed;                   // the typed line, kept while answers are shown
@@ -48,7 +50,7 @@ EditStep EditKey(LineEditor& editor, const Key& key);
 
 // The whole text written again from its start column, with the cursor put back, for a
 // terminal whose cursor stands right after the prompt.
-std::string RewriteLine(const LineEditor& editor);
+std::string RewriteLine(LineEditor& editor);
 
 // After the terminal changed its width to width: takes the cursor to the start of the
 // prompt's first row, erases from there on, and writes the prompt and the line again at

@@ -19,3 +19,13 @@ void LineFinished();
 
 // The line being edited, while one is; any text the console writes ends it.
 extern LineEditor* EditedLine;
+
+// Starts a line at the terminal's width now: the resizes so far are taken as seen.
+int LineWidth();
+
+// True when the terminal was resized while a line is edited and it was not drawn again.
+bool LineResizePending();
+
+// Draws the prompt and the line being edited again at the terminal's new width (not
+// checked: the next echo finds out a write error).
+void RedrawResizedLine();

@@ -1,5 +1,6 @@
 // The console's reads: a line (edited on a terminal, taken as it comes from a pipe or a
 // file and echoed) and a single key.
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
+#include "platform/console/visible.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
 #include "platform/display.h"
@@ -51,10 +53,11 @@ bool ApplyKey(const Key& key) {
 // as if typed now. The end of input (the terminal hung up) ends the line like Enter.
 std::string EditedLineRead(HistorySlot slot) {
   SetReadRaw(true);
-  const int width = TerminalWidth();
+  const int width = LineWidth();
   Editor = StartLine(Histories[slot], width, ColumnAfter(UnfinishedLine(), width));
   EditedLine = &Editor;
   for (bool done = false; !done;) {
+    if (LineResizePending()) RedrawResizedLine();   // before keys typed ahead of it
     const TerminalKey key = NextTerminalKey();
     if (key.Result == inError) {
       EditedLine = nullptr;
@@ -70,21 +73,35 @@ std::string EditedLineRead(HistorySlot slot) {
   return CutText(Editor.Text);
 }
 
+// Bytes of a piped line kept while it is read: the text's and a "\r" that may end it.
+constexpr size_t KeptBytes = MaxTextLength + 1;
+
+// Takes the bytes of TypeAhead up to its first "\n" (and the "\n"), keeping in line what
+// fits in KeptBytes; length counts them all. True when the "\n" was there.
+bool TakeLinePart(std::string& line, size_t& length) {
+  const size_t lineEnd = TypeAhead.find('\n');
+  const size_t taken = std::min(lineEnd, TypeAhead.size());
+  if (line.size() < KeptBytes) line.append(TypeAhead, 0, std::min(taken, KeptBytes - line.size()));
+  length += taken;
+  TypeAhead.erase(0, lineEnd == std::string::npos ? taken : taken + 1);
+  return lineEnd != std::string::npos;
+}
+
 // A line from a pipe or a file (or a terminal that standard output is not): up to "\n",
-// a "\r" before it dropped, echoed with a line end so the dialogue reads as typed.
+// a "\r" before it dropped, the first 255 characters kept and the rest read and dropped,
+// so a line of any length takes no more memory. Echoed with a line end so the dialogue
+// reads as typed; on a terminal its control characters are shown, not acted on.
 std::string PlainLineRead() {
-  size_t lineEnd = std::string::npos;
-  for (size_t searched = 0; (lineEnd = TypeAhead.find('\n', searched)) == std::string::npos;) {
-    searched = TypeAhead.size();
+  std::string line;
+  size_t length = 0;
+  while (!TakeLinePart(line, length)) {
     const InputResult result = FillInput();
     if (result == inError) RunError(reReadFault);
     if (result == inEnd) break;
   }
-  std::string line = TypeAhead.substr(0, lineEnd);
-  TypeAhead.erase(0, lineEnd == std::string::npos ? lineEnd : lineEnd + 1);
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
   line = CutText(line);
-  ConsoleWriteLn(line);
+  ConsoleWriteLn(Terminal.Output ? VisibleText(line) : line);
   return line;
 }
 

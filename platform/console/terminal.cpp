@@ -112,6 +112,8 @@ bool LeaveAlternateScreen() {
   return on;
 }
 
+bool OnAlternateScreen() { return AltApplied; }
+
 void FlushTypedAhead() {
   if (!Terminal.FlushOnControls) return;
   TypeAhead.clear();

@@ -27,6 +27,7 @@ void SetGraphicsRaw(bool on);
 void EnterAlternateScreen();
 bool ClearAlternateScreen();     // false when not on it
 bool LeaveAlternateScreen();     // false when not on it
+bool OnAlternateScreen();
 
 // Drops the input typed ahead, read or not, as the terminal does on its break and suspend
 // keys (unless it was told not to).

@@ -78,9 +78,10 @@ const EditCase EditCases[] = {
     {"CombiningMarkAfterAFilledRow", {}, 10, 6, "abcd\xcc\x81\x7f", "abcd", 4,
      "abcd \r\x1b[K\x1b[A\x1b[9Cd\xcc\x81 \r\x1b[K\x1b[A\x1b[9Cd \r\x1b[K", eoEditing},
     {"CombiningMarkAtTheStartIsNotWritten", {}, 10, 6, "\xcc\x81x", "\xcc\x81x", 2, "x", eoEditing},
-    // The prompt filled its row: the text starts on the next, and Enter still ends the line.
-    {"PromptThatFilledItsRow", {}, 10, 10, "ab\x1b[H\r", "ab", 0, "ab\r\x1b[2C\n", eoDone},
-    {"EmptyLineAfterAPromptThatFilledItsRow", {}, 10, 10, "\r", "", 0, "\n", eoDone},
+    // The prompt filled its row: the first key takes the cursor to the next, where the
+    // text starts, and Enter on an empty line writes no second line end.
+    {"PromptThatFilledItsRow", {}, 10, 10, "ab\x1b[H\r", "ab", 0, " \r\x1b[Kab\r\x1b[2C\n", eoDone},
+    {"EmptyLineAfterAPromptThatFilledItsRow", {}, 10, 10, "\r", "", 0, " \r\x1b[K", eoDone},
 };
 
 class LineEditing : public testing::TestWithParam<EditCase> {};
@@ -132,8 +133,8 @@ TEST(LineEditor, RedrawAfterAResizeStartsAtThePromptsFirstRow) {
     bool Rewrapped;
     const char* Output;
   };
-  for (const Case& test : {Case{true, "\r\x1b[2A\x1b[Jpromptabcdefghij\x1b[2D"},
-                           Case{false, "\r\x1b[A\x1b[Jpromptabcdefghij\x1b[2D"}}) {
+  for (const Case& test : {Case{true, "\r\x1b[2A\x1b[Jprompt \r\x1b[Kabcdefghij\x1b[2D"},
+                           Case{false, "\r\x1b[A\x1b[Jprompt \r\x1b[Kabcdefghij\x1b[2D"}}) {
     LineEditor editor = StartLine({}, 10, 6);
     editor.Text = "abcdefghij";
     editor.Cursor = 8;

@@ -5,7 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <csignal>
 #include <string>
 #include <string_view>
@@ -125,6 +127,55 @@ TEST_F(PipeFault, ReaderGoneDuringTheDialogueEndsWith101) {
   EXPECT_NE(result.Errors.find(WriteFault), std::string::npos) << result.Errors;
 }
 
+// ---- A line that never ends -----------------------------------------------------------
+
+// The peak of a live process's resident memory in kB (VmHWM in /proc); -1 if unknown.
+long PeakMemoryKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string field;
+  long value = -1;
+  while (status >> field) {
+    if (field == "VmHWM:") status >> value;
+  }
+  return value;
+}
+
+// A function answer of the given bytes, letters in turn, sent in pieces of 1 MiB and then
+// its line end; returns the program's peak memory at the zoom prompt that follows.
+class LongLine : public PipeFault {
+ protected:
+  long PeakAfterAnswer(size_t bytes) {
+    Reach(wmFunctionPrompt);
+    if (HasFatalFailure()) return -1;
+    std::string piece(std::min<size_t>(bytes, 1 << 20), ' ');
+    for (size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<char>('a' + i % 26);
+    for (size_t sent = 0; sent < bytes; sent += piece.size()) {
+      EXPECT_TRUE(SendInput(Program, piece, 20000)) << "stopped reading after " << sent;
+      if (HasFailure()) return -1;
+    }
+    EXPECT_TRUE(SendInput(Program, "\n"));
+    EXPECT_TRUE(WaitForText(Program, ZoomPrompt, 1, 20000)) << Program.OutputText.substr(0, 1000);
+    Kept = piece.substr(0, 255);
+    return PeakMemoryKb(Program.Pid);
+  }
+
+  std::string Kept;   // the answer's first 255 characters
+};
+
+// Hundreds of megabytes on one line: the program reads on, keeps the first 255 characters
+// and needs no more memory than for a short answer.
+TEST_F(LongLine, KeepsTheFirst255CharactersInFlatMemory) {
+  const long shortPeak = PeakAfterAnswer(20);
+  KillChild(Program);
+  Program = Child{};
+  const long longPeak = PeakAfterAnswer(size_t{300} << 20);
+  if (HasFailure()) return;
+  ASSERT_GT(shortPeak, 0);
+  EXPECT_LT(longPeak, shortPeak + 16 * 1024) << "peak kB with a short answer: " << shortPeak;
+  const std::string echoed = std::string(FunctionPrompt) + Kept + "\n" + std::string(ZoomPrompt);
+  EXPECT_NE(Program.OutputText.find(echoed), std::string::npos) << Program.OutputText.substr(0, 1000);
+}
+
 // ---- Signals while the program waits on a pipe ----------------------------------------
 
 struct SignalCase {
@@ -235,6 +286,23 @@ class TerminalFault : public PaneTest {
 
   pid_t Pid = -1;
 };
+
+// Answers piped in while standard output is a terminal are echoed with their control
+// characters shown: a title set, a clipboard write or a cursor move in them never acts.
+TEST_F(TerminalFault, PipedControlCharactersAreShownNotActedOn) {
+  const std::string title = RunTmux(Session, {"display-message", "-p", "#{pane_title}"}).Output;
+  ASSERT_TRUE(RunInShell(Session,
+                         "(printf '(\\033]2;PWNED\\007\\033]52;c;cHduZWQ=\\007\\033[2J\\033[Hzz\\n'; "
+                         "sleep 5; printf '\\n\\n') | \"$TALVIR\"; echo \"exit=$?\""));
+  ASSERT_TRUE(WaitFor(ShownZoomPrompt)) << Screen;
+  EXPECT_NE(Screen.find(std::string(ShownFunctionPrompt) +
+                        " (^[]2;PWNED^G^[]52;c;cHduZWQ=^G^[[2J^[[Hzz"), std::string::npos) << Screen;
+  EXPECT_NE(Screen.find(texts::Hardware), std::string::npos) << "the screen was cleared:\n" << Screen;
+  EXPECT_EQ(RunTmux(Session, {"display-message", "-p", "#{pane_title}"}).Output, title);
+  EXPECT_EQ(RunTmux(Session, {"show-buffer"}).Output, "") << "the clipboard was written";
+  EXPECT_EQ(WaitForExitCode(Session, Screen, 10000), 0) << Screen;
+  EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen;
+}
 
 class TerminalSignal : public TerminalFault, public ::testing::WithParamInterface<SignalCase> {};
 

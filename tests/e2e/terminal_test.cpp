@@ -228,6 +228,7 @@ const ScreenCase ScreenCases[] = {
     {"InsertAtTheStartOfThreeRows", 80, {Many(125, 'b'), "{Home}", "X"},
      {Prompt + " X" + Many(25, 'b'), Many(80, 'b'), Many(20, 'b')}, 55, 0},
     {"EraseOverThreeRows", 80, {Many(125, 'b'), "{Home}", "{C-k}", "cd"}, {Prompt + " cd"}, 56, 0},
+    {"PromptThatFillsItsRow", 54, {"ab", "{Home}", "x", "{BSpace}", Wide}, {Prompt, Wide + "ab"}, 2, 1},
 };
 
 class LineScreenTest : public Terminal, public ::testing::WithParamInterface<ScreenCase> {};
@@ -255,6 +256,65 @@ TEST_P(LineScreenTest, ShowsExactlyTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, LineScreenTest, ::testing::ValuesIn(ScreenCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// A resize while a line is edited: the line is shown again at the new width, and the
+// keys that follow move and write where the terminal shows it.
+struct ResizeCase {
+  const char* Name;
+  int From;
+  int To;
+};
+
+void PrintTo(const ResizeCase& resize, std::ostream* out) { *out << resize.Name; }
+
+const ResizeCase ResizeCases[] = {
+    {"Narrower", 100, 40},
+    {"Wider", 80, 120},
+    {"NarrowerThanThePrompt", 100, 30},
+};
+
+// The prompt and text laid out in rows of the given width.
+std::vector<std::string> RowsOf(const std::string& text, int width) {
+  std::vector<std::string> rows;
+  for (size_t at = 0; at < text.size(); at += static_cast<size_t>(width)) rows.push_back(text.substr(at, width));
+  while (!rows.empty() && rows.back().find_first_not_of(' ') == std::string::npos) rows.pop_back();
+  return rows;
+}
+
+class ResizeTest : public Terminal, public ::testing::WithParamInterface<ResizeCase> {};
+
+TEST_P(ResizeTest, RedrawsTheLineAtTheNewWidth) {
+  const ResizeCase& test = GetParam();
+  ResizePane(Session, test.From);
+  StartProgram();
+  Press({Many(60, 'c')});
+  LineScreen shown;
+  auto expect = [&](const std::string& text, int cursor, int width) {
+    const std::vector<std::string> rows = RowsOf(Prompt + " " + text, width);
+    const int at = static_cast<int>(Prompt.size()) + 1 + cursor;
+    const bool settled = WaitForPane(
+        Session,
+        [&](const std::string&) {
+          shown = CaptureLine(Session);
+          return shown.Rows == rows && shown.CursorColumn == at % width && shown.CursorRow == at / width;
+        },
+        Screen, 3000);
+    EXPECT_TRUE(settled) << Joined(shown.Rows) << "cursor " << shown.CursorColumn << ","
+                         << shown.CursorRow << "\nwanted:\n" << Joined(rows) << "cursor " << at % width
+                         << "," << at / width;
+  };
+  expect(Many(60, 'c'), 60, test.From);
+  ResizePane(Session, test.To);
+  expect(Many(60, 'c'), 60, test.To);
+  Press({"{Home}", "Y", "{End}", "Z", "{Left}"});
+  expect("Y" + Many(60, 'c') + "Z", 61, test.To);
+  EXPECT_EQ(CountOf(CapturePane(Session), texts::Hardware), 1) << CapturePane(Session);
+  Press({"{End}", "{C-u}", "{Enter}"});
+  ExpectFarewellThenEnd(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, ResizeTest, ::testing::ValuesIn(ResizeCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // ---- History ------------------------------------------------------------------------
