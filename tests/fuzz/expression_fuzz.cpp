@@ -1,12 +1,11 @@
 // Fuzz target: a function text through Tokenize, EvalExpression at several x and
 // FreeTokenList. Every node taken is given back, a refusal sets stSyntax, every handler
 // keeps to its rules for StatusCode, and every value on the way is a valid Real.
+#include <fcntl.h>
 #include <unistd.h>
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <fcntl.h>
 #include <string_view>
 
 #include "driver/globals.h"
