@@ -1,9 +1,11 @@
 // Fuzz target: a function text through Tokenize, EvalExpression at several x and
 // FreeTokenList. Every node taken is given back, a refusal sets stSyntax, every handler
-// keeps to its rules for StatusCode, and every value on the way is a valid Real.
+// keeps to its rules for StatusCode (which ones may write it, and what, inside and
+// outside their domains), and every value on the way is a valid Real.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -22,7 +24,23 @@ enum StatusRule : uint8_t {
   srReset,      // sets stOk inside its domain, stUndefined (and returns 0) outside
 };
 
-void CheckStatus(StatusRule rule, uint8_t before, Real result) {
+// Where the argument (the right operand for the division) surely lies outside a
+// handler's domain, and where surely inside; arguments near the edges are left open.
+enum DomainKnown : uint8_t { dkOpen, dkOutside, dkInside };
+using DomainTest = DomainKnown (*)(Real);
+
+DomainKnown Everywhere(Real) { return dkInside; }
+DomainKnown Positive(Real x) { return x > Real{} ? dkInside : dkOutside; }   // NaN: outside
+DomainKnown NotZero(Real x) { return x == Real{} ? dkOutside : dkInside; }
+DomainKnown OpenUnit(Real x) {                   // -1 < x < 1, where 1 - x*x > 0
+  const double m = std::fabs(x.Value);
+  if (!(m < 1.0)) return dkOutside;
+  return m <= 0.5 ? dkInside : dkOpen;
+}
+DomainKnown OpenUnitNotZero(Real x) { return x == Real{} ? dkOutside : OpenUnit(x); }
+DomainKnown ZeroOutside(Real x) { return x == Real{} ? dkOutside : dkOpen; }   // the sine of 0 is 0
+
+void CheckStatus(StatusRule rule, DomainKnown domain, uint8_t before, Real result) {
   const uint8_t after = StatusCode;
   if (rule == srNone) FUZZ_REQUIRE(after == before, "a handler without a domain changed StatusCode");
   if (rule == srDomain)
@@ -31,25 +49,31 @@ void CheckStatus(StatusRule rule, uint8_t before, Real result) {
     FUZZ_REQUIRE(after == stOk || after == stUndefined, "a handler left neither stOk nor stUndefined");
   if (after == stUndefined && before != stUndefined)
     FUZZ_REQUIRE(result == Real{}, "a handler outside its domain returned a value other than 0");
+  if (domain == dkOutside) {
+    FUZZ_REQUIRE(after == stUndefined, "a handler outside its domain did not set stUndefined");
+    FUZZ_REQUIRE(result == Real{}, "a handler outside its domain returned a value other than 0");
+  }
+  if (domain == dkInside && rule == srReset) FUZZ_REQUIRE(after == stOk, "a handler inside its domain did not set stOk");
+  if (domain == dkInside && rule == srDomain) FUZZ_REQUIRE(after == before, "a handler inside its domain changed StatusCode");
 }
 
-template <UnaryFunc F, StatusRule Rule>
+template <UnaryFunc F, StatusRule Rule, DomainTest Domain>
 Real CheckedUnary(Real x) {
   FUZZ_REQUIRE(IsValidReal(x), "a function got an invalid Real");
   const uint8_t before = StatusCode;
   const Real result = F(x);
   FUZZ_REQUIRE(IsValidReal(result), "a function gave an invalid Real");
-  CheckStatus(Rule, before, result);
+  CheckStatus(Rule, Domain(x), before, result);
   return result;
 }
 
-template <BinaryFunc F, StatusRule Rule>
+template <BinaryFunc F, StatusRule Rule, DomainTest Domain>
 Real CheckedBinary(Real left, Real right) {
   FUZZ_REQUIRE(IsValidReal(left) && IsValidReal(right), "an operator got an invalid Real");
   const uint8_t before = StatusCode;
   const Real result = F(left, right);
   FUZZ_REQUIRE(IsValidReal(result), "an operator gave an invalid Real");
-  CheckStatus(Rule, before, result);
+  CheckStatus(Rule, Domain(right), before, result);
   return result;
 }
 
@@ -63,25 +87,25 @@ struct BinaryWrap {
 };
 
 constexpr UnaryWrap UnaryWraps[] = {
-    // handler  checked stand-in
-    {FnSin,     CheckedUnary<FnSin, srNone>},
-    {FnCos,     CheckedUnary<FnCos, srNone>},
-    {FnTan,     CheckedUnary<FnTan, srNone>},
-    {FnAsin,    CheckedUnary<FnAsin, srReset>},
-    {FnAcos,    CheckedUnary<FnAcos, srReset>},
-    {FnAtan,    CheckedUnary<FnAtan, srNone>},
-    {FnLn,      CheckedUnary<FnLn, srDomain>},
-    {FnE,       CheckedUnary<FnE, srNone>},
-    {FnCotan,   CheckedUnary<FnCotan, srDomain>},
-    {FnSqrt,    CheckedUnary<FnSqrt, srDomain>},
+    // handler  checked stand-in: status rule, domain
+    {FnSin,     CheckedUnary<FnSin,   srNone,   Everywhere>},
+    {FnCos,     CheckedUnary<FnCos,   srNone,   Everywhere>},
+    {FnTan,     CheckedUnary<FnTan,   srNone,   Everywhere>},
+    {FnAsin,    CheckedUnary<FnAsin,  srReset,  OpenUnit>},
+    {FnAcos,    CheckedUnary<FnAcos,  srReset,  OpenUnitNotZero>},
+    {FnAtan,    CheckedUnary<FnAtan,  srNone,   Everywhere>},
+    {FnLn,      CheckedUnary<FnLn,    srDomain, Positive>},
+    {FnE,       CheckedUnary<FnE,     srNone,   Everywhere>},
+    {FnCotan,   CheckedUnary<FnCotan, srDomain, ZeroOutside>},
+    {FnSqrt,    CheckedUnary<FnSqrt,  srDomain, Positive>},
 };
 
 constexpr BinaryWrap BinaryWraps[] = {
-    // handler  checked stand-in
-    {OpAdd,     CheckedBinary<OpAdd, srNone>},
-    {OpSub,     CheckedBinary<OpSub, srNone>},
-    {OpMul,     CheckedBinary<OpMul, srNone>},
-    {OpDiv,     CheckedBinary<OpDiv, srReset>},
+    // handler  checked stand-in: status rule, domain of the right operand
+    {OpAdd,     CheckedBinary<OpAdd, srNone,  Everywhere>},
+    {OpSub,     CheckedBinary<OpSub, srNone,  Everywhere>},
+    {OpMul,     CheckedBinary<OpMul, srNone,  Everywhere>},
+    {OpDiv,     CheckedBinary<OpDiv, srReset, NotZero>},
 };
 
 UnaryFunc CheckedFor(UnaryFunc handler) {
