@@ -36,9 +36,9 @@ const std::vector<std::string> History = {
 
 struct Session {
   std::string Prompt;
-  ModelTerminal PromptOnly;   // the prompt written on an empty terminal
+  TermModel PromptOnly;   // the prompt written on an empty terminal
   LineEditor Editor;
-  ModelTerminal Screen;
+  TermModel Screen;
 };
 
 std::string PromptFor(uint8_t choice) {
@@ -52,9 +52,9 @@ std::string PromptFor(uint8_t choice) {
 // The prompt and a text written afresh, and for each character of the text where the
 // next character was to go before it and where it went.
 struct Layout {
-  ModelTerminal Screen;
-  std::vector<ModelPlace> Before;    // one more: the place after the text
-  std::vector<ModelPlace> Landed;    // for characters of no width: none
+  TermModel Screen;
+  std::vector<TermPlace> Before;    // one more: the place after the text
+  std::vector<TermPlace> Landed;    // for characters of no width: none
 };
 
 // Combining marks before the line's first character of some width are not shown: they
@@ -69,26 +69,26 @@ Layout LayOut(const Session& s, std::string_view text) {
     based = based || cells > 0;
     layout.Before.push_back(NextCharPlace(layout.Screen));
     if (based) FeedModel(layout.Screen, character);
-    layout.Landed.push_back(cells > 0 ? layout.Screen.LastPut : ModelPlace{-1, -1, false});
+    layout.Landed.push_back(cells > 0 ? layout.Screen.LastPut : TermPlace{-1, -1, false});
     at += length;
   }
   layout.Before.push_back(NextCharPlace(layout.Screen));
   return layout;
 }
 
-[[noreturn]] void ScreenFailure(const Session& s, const ModelTerminal& expected, const char* what) {
+[[noreturn]] void ScreenFailure(const Session& s, const TermModel& expected, const char* what) {
   std::fprintf(stderr, "width %d, cursor %d, text \"%s\"\nscreen:\n%s\nexpected:\n%s", s.Screen.Width,
                s.Editor.Cursor, s.Editor.Text.c_str(), DumpModel(s.Screen).c_str(), DumpModel(expected).c_str());
   FuzzFailure(__FILE__, __LINE__, what);
 }
 
-bool SamePlace(ModelPlace a, ModelPlace b) { return a.Row == b.Row && a.Column == b.Column; }
+bool SamePlace(TermPlace a, TermPlace b) { return a.Row == b.Row && a.Column == b.Column; }
 
 // The cursor is right before the character it stands on: where the next character
 // would go after the text before it, or (when that character wrapped for want of room)
 // on the character itself.
 bool CursorRight(const Session& s, const Layout& layout, int cursor) {
-  const ModelPlace at = NextCharPlace(s.Screen);
+  const TermPlace at = NextCharPlace(s.Screen);
   const auto index = static_cast<size_t>(cursor);
   if (SamePlace(at, layout.Before[index])) return true;
   return index < layout.Landed.size() && SamePlace(at, layout.Landed[index]);
@@ -112,8 +112,8 @@ void CheckScreenAtEnd(const Session& s) { CheckScreenAt(s, CharCount(s.Editor.Te
 // After Enter or the end of input the cursor starts the row below the text. When the
 // prompt filled its row and the line shows nothing, the row after the prompt may stay
 // empty: once the cursor left the prompt's last column it cannot wait there again.
-bool FinishedRow(const Session& s, const ModelTerminal& expected) {
-  const ModelPlace at = s.Screen.Cursor;
+bool FinishedRow(const Session& s, const TermModel& expected) {
+  const TermPlace at = s.Screen.Cursor;
   if (at.PendingWrap || at.Column != 0) return false;
   if (at.Row == expected.Cursor.Row) return true;
   const bool nothingShown = TextCells(s.Editor.Text) == 0;
@@ -121,7 +121,7 @@ bool FinishedRow(const Session& s, const ModelTerminal& expected) {
 }
 
 void CheckFinished(const Session& s) {
-  const ModelTerminal expected = LayOut(s, s.Editor.Text + "\n").Screen;
+  const TermModel expected = LayOut(s, s.Editor.Text + "\n").Screen;
   if (!s.Screen.Fault.empty()) ScreenFailure(s, expected, s.Screen.Fault.c_str());
   if (!SameScreen(s.Screen, expected)) ScreenFailure(s, expected, "the finished line is not shown");
   if (!FinishedRow(s, expected)) ScreenFailure(s, expected, "after the line the cursor does not start the next row");

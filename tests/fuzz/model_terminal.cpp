@@ -9,25 +9,25 @@
 
 namespace {
 
-using Row = std::vector<ModelCell>;
+using Row = std::vector<TermCell>;
 
-void SetFault(ModelTerminal& t, std::string what) {
+void SetFault(TermModel& t, std::string what) {
   if (t.Fault.empty()) t.Fault = std::move(what);
 }
 
-ModelCell& CellAt(ModelTerminal& t, int row, int column) {
+TermCell& CellAt(TermModel& t, int row, int column) {
   return t.Rows[static_cast<size_t>(row)][static_cast<size_t>(column)];
 }
 
 // The cursor goes one row down; below the lowest row the screen scrolls up one.
-void LineFeed(ModelTerminal& t) {
+void LineFeed(TermModel& t) {
   ++t.Cursor.Row;
   if (t.Cursor.Row == static_cast<int>(t.Rows.size())) t.Rows.emplace_back(static_cast<size_t>(t.Width));
 }
 
 // Blanks a cell, and the other half of the wide character it belongs to.
-void Blank(ModelTerminal& t, int row, int column) {
-  ModelCell& cell = CellAt(t, row, column);
+void Blank(TermModel& t, int row, int column) {
+  TermCell& cell = CellAt(t, row, column);
   if (cell.Continuation && column > 0) CellAt(t, row, column - 1) = {};
   if (!cell.Continuation && column + 1 < t.Width && CellAt(t, row, column + 1).Continuation)
     CellAt(t, row, column + 1) = {};
@@ -36,14 +36,14 @@ void Blank(ModelTerminal& t, int row, int column) {
 
 // A combining mark joins the character before the cursor: the one under it when a wrap
 // is pending. At the start of a row there is none and the mark is lost.
-void PutMark(ModelTerminal& t, std::string_view mark) {
+void PutMark(TermModel& t, std::string_view mark) {
   int column = t.Cursor.PendingWrap ? t.Cursor.Column : t.Cursor.Column - 1;
   if (column < 0) return;
   if (CellAt(t, t.Cursor.Row, column).Continuation && column > 0) --column;
   CellAt(t, t.Cursor.Row, column).Text += mark;
 }
 
-void PutChar(ModelTerminal& t, std::string_view character, int cells) {
+void PutChar(TermModel& t, std::string_view character, int cells) {
   if (t.Cursor.PendingWrap || (cells == 2 && t.Cursor.Column == t.Width - 1)) {
     t.Cursor.Column = 0;                   // the last column keeps what it showed
     t.Cursor.PendingWrap = false;
@@ -61,24 +61,24 @@ void PutChar(ModelTerminal& t, std::string_view character, int cells) {
   }
 }
 
-void Printable(ModelTerminal& t, std::string_view character) {
+void Printable(TermModel& t, std::string_view character) {
   const int cells = TextCells(character);
   if (cells == 0) PutMark(t, character);
   else if (cells > t.Width) SetFault(t, "a character wider than the terminal");
   else PutChar(t, character, cells);
 }
 
-void EraseRowFrom(ModelTerminal& t, int row, int column) {
+void EraseRowFrom(TermModel& t, int row, int column) {
   for (int c = column; c < t.Width; ++c) Blank(t, row, c);
 }
 
-void EraseInDisplay(ModelTerminal& t, int mode) {
+void EraseInDisplay(TermModel& t, int mode) {
   if (mode != 0) return SetFault(t, "an erase of the display other than to its end");
   EraseRowFrom(t, t.Cursor.Row, t.Cursor.Column);
   for (int row = t.Cursor.Row + 1; row < static_cast<int>(t.Rows.size()); ++row) EraseRowFrom(t, row, 0);
 }
 
-void EraseInLine(ModelTerminal& t, int mode) {
+void EraseInLine(TermModel& t, int mode) {
   const int row = t.Cursor.Row;
   if (mode == 0) EraseRowFrom(t, row, t.Cursor.Column);
   else if (mode == 1) for (int c = 0; c <= t.Cursor.Column; ++c) Blank(t, row, c);
@@ -86,7 +86,7 @@ void EraseInLine(ModelTerminal& t, int mode) {
   else SetFault(t, "an unknown erase of the line");
 }
 
-void MoveRows(ModelTerminal& t, int rows) {
+void MoveRows(TermModel& t, int rows) {
   const int row = t.Cursor.Row + rows;
   if (row < 0) return SetFault(t, "the cursor moved above the screen's first row");
   if (row >= static_cast<int>(t.Rows.size()))
@@ -95,7 +95,7 @@ void MoveRows(ModelTerminal& t, int rows) {
 }
 
 // "ESC [ n final", n defaulting to 0 for erases and to 1 for moves.
-void ControlSequence(ModelTerminal& t, std::string_view parameter, char final) {
+void ControlSequence(TermModel& t, std::string_view parameter, char final) {
   int n = 0;
   for (char c : parameter) {
     if (c < '0' || c > '9') return SetFault(t, "a control sequence with parameters the model does not know");
@@ -119,7 +119,7 @@ void ControlSequence(ModelTerminal& t, std::string_view parameter, char final) {
 }
 
 // Takes the escape sequence at bytes[at] (an ESC); returns the bytes it used.
-size_t Escape(ModelTerminal& t, std::string_view bytes, size_t at) {
+size_t Escape(TermModel& t, std::string_view bytes, size_t at) {
   if (at + 1 >= bytes.size()) return SetFault(t, "an escape cut short"), bytes.size() - at;
   const char kind = bytes[at + 1];
   if (kind == '7') return t.Saved = t.Cursor, 2;
@@ -136,7 +136,7 @@ size_t Escape(ModelTerminal& t, std::string_view bytes, size_t at) {
 }
 
 // Takes the control character at bytes[at].
-void Control(ModelTerminal& t, unsigned char byte) {
+void Control(TermModel& t, unsigned char byte) {
   switch (byte) {
     case '\r': t.Cursor.Column = 0; t.Cursor.PendingWrap = false; return;
     case '\n': t.Cursor.Column = 0; t.Cursor.PendingWrap = false; return LineFeed(t);
@@ -146,27 +146,27 @@ void Control(ModelTerminal& t, unsigned char byte) {
   }
 }
 
-bool LooksBlank(const ModelCell& cell) { return cell.Text.empty() || cell.Text == " "; }
+bool LooksBlank(const TermCell& cell) { return cell.Text.empty() || cell.Text == " "; }
 
-bool SameCell(const ModelCell& a, const ModelCell& b) {
+bool SameCell(const TermCell& a, const TermCell& b) {
   if (a.Continuation != b.Continuation) return false;
   return a.Text == b.Text || (LooksBlank(a) && LooksBlank(b));
 }
 
 bool BlankRow(const Row& row) {
-  return std::all_of(row.begin(), row.end(), [](const ModelCell& c) { return LooksBlank(c) && !c.Continuation; });
+  return std::all_of(row.begin(), row.end(), [](const TermCell& c) { return LooksBlank(c) && !c.Continuation; });
 }
 
 }  // namespace
 
-ModelTerminal NewModelTerminal(int width) {
-  ModelTerminal t;
+TermModel NewModelTerminal(int width) {
+  TermModel t;
   t.Width = width;
   t.Rows.emplace_back(static_cast<size_t>(width));
   return t;
 }
 
-void FeedModel(ModelTerminal& t, std::string_view bytes) {
+void FeedModel(TermModel& t, std::string_view bytes) {
   for (size_t at = 0; at < bytes.size();) {
     const auto byte = static_cast<unsigned char>(bytes[at]);
     if (byte == 0x1B) {
@@ -182,12 +182,12 @@ void FeedModel(ModelTerminal& t, std::string_view bytes) {
   }
 }
 
-ModelPlace NextCharPlace(const ModelTerminal& t) {
+TermPlace NextCharPlace(const TermModel& t) {
   if (t.Cursor.PendingWrap) return {t.Cursor.Row + 1, 0, false};
   return {t.Cursor.Row, t.Cursor.Column, false};
 }
 
-bool SameScreen(const ModelTerminal& a, const ModelTerminal& b) {
+bool SameScreen(const TermModel& a, const TermModel& b) {
   const size_t rows = std::max(a.Rows.size(), b.Rows.size());
   for (size_t r = 0; r < rows; ++r) {
     if (r >= a.Rows.size()) { if (!BlankRow(b.Rows[r])) return false; continue; }
@@ -198,11 +198,11 @@ bool SameScreen(const ModelTerminal& a, const ModelTerminal& b) {
   return true;
 }
 
-std::string DumpModel(const ModelTerminal& t) {
+std::string DumpModel(const TermModel& t) {
   std::string out;
   for (const Row& row : t.Rows) {
     out += '|';
-    for (const ModelCell& cell : row) out += cell.Continuation ? "_" : cell.Text.empty() ? "." : cell.Text;
+    for (const TermCell& cell : row) out += cell.Continuation ? "_" : cell.Text.empty() ? "." : cell.Text;
     out += "|\n";
   }
   out += "cursor row " + std::to_string(t.Cursor.Row) + " column " + std::to_string(t.Cursor.Column) +
@@ -210,7 +210,7 @@ std::string DumpModel(const ModelTerminal& t) {
   return out;
 }
 
-void ResizeModel(ModelTerminal& t, int width) {
+void ResizeModel(TermModel& t, int width) {
   for (Row& row : t.Rows) {
     if (width < t.Width && row[static_cast<size_t>(width)].Continuation) row[static_cast<size_t>(width) - 1] = {};
     row.resize(static_cast<size_t>(width));

@@ -13,43 +13,43 @@
 #include <string_view>
 #include <vector>
 
-struct ModelCell {
+struct TermCell {
   std::string Text;            // the character and its marks; empty: blank
   bool Continuation = false;   // the right half of a wide character
 };
 
-struct ModelPlace {
+struct TermPlace {
   int Row = 0;
   int Column = 0;
   bool PendingWrap = false;
 };
 
-struct ModelTerminal {
+struct TermModel {
   int Width = 80;
-  std::vector<std::vector<ModelCell>> Rows;
-  ModelPlace Cursor;
-  ModelPlace Saved;
-  ModelPlace LastPut;          // where the last printable character went
+  std::vector<std::vector<TermCell>> Rows;
+  TermPlace Cursor;
+  TermPlace Saved;
+  TermPlace LastPut;          // where the last printable character went
   std::string Fault;           // the first output the model cannot take; empty: none
 };
 
-ModelTerminal NewModelTerminal(int width);
+TermModel NewModelTerminal(int width);
 
 // Replays bytes written to the terminal.
-void FeedModel(ModelTerminal& terminal, std::string_view bytes);
+void FeedModel(TermModel& terminal, std::string_view bytes);
 
 // The place where the next printable character goes: a pending wrap counts as the start
 // of the next row.
-ModelPlace NextCharPlace(const ModelTerminal& terminal);
+TermPlace NextCharPlace(const TermModel& terminal);
 
 // True when the two screens look the same: blanks and spaces are not told apart.
-bool SameScreen(const ModelTerminal& a, const ModelTerminal& b);
+bool SameScreen(const TermModel& a, const TermModel& b);
 
 // The rows as text, for a report: "|" marks the edges, "." a blank, "_" the right half
 // of a wide character, and the cursor's row and column follow.
-std::string DumpModel(const ModelTerminal& terminal);
+std::string DumpModel(const TermModel& terminal);
 
 // The terminal takes a new width and keeps its rows as they were, cut at the new width
 // or filled out with blanks (as on the alternate screen, where nothing is rewrapped); the
 // cursor stays in its row, in the last column at most, and no wrap is pending.
-void ResizeModel(ModelTerminal& terminal, int width);
+void ResizeModel(TermModel& terminal, int width);

@@ -52,7 +52,7 @@ class ModelTerminalTest : public testing::TestWithParam<ModelCase> {};
 
 TEST_P(ModelTerminalTest, ShowsWhatATerminalShows) {
   const ModelCase& c = GetParam();
-  ModelTerminal terminal = NewModelTerminal(c.Width);
+  TermModel terminal = NewModelTerminal(c.Width);
   FeedModel(terminal, c.Output);
   EXPECT_EQ(!terminal.Fault.empty(), c.Faults) << terminal.Fault;
   if (!c.Faults) {
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ModelTerminalTest, testing::ValuesIn(ModelCases)
                          [](const testing::TestParamInfo<ModelCase>& info) { return std::string(info.param.Name); });
 
 TEST(ModelTerminalTest, ResizeKeepsTheRowsCutOrFilledOut) {
-  ModelTerminal terminal = NewModelTerminal(4);
+  TermModel terminal = NewModelTerminal(4);
   FeedModel(terminal, "ab\xe6\xbc\xa2xy");
   ResizeModel(terminal, 3);
   EXPECT_EQ(DumpModel(terminal), "|ab.|\n|xy.|\ncursor row 1 column 2\n");   // half a wide character goes
@@ -73,9 +73,9 @@ TEST(ModelTerminalTest, ResizeKeepsTheRowsCutOrFilledOut) {
 }
 
 TEST(ModelTerminalTest, BlanksAndSpacesLookTheSame) {
-  ModelTerminal spaces = NewModelTerminal(4);
+  TermModel spaces = NewModelTerminal(4);
   FeedModel(spaces, "a  ");
-  ModelTerminal blanks = NewModelTerminal(4);
+  TermModel blanks = NewModelTerminal(4);
   FeedModel(blanks, "a");
   EXPECT_TRUE(SameScreen(spaces, blanks));
   FeedModel(blanks, "\r\n");
