@@ -104,16 +104,11 @@ int BaseBefore(const std::vector<Glyph>& glyphs, int chars) {
 // The bytes of the combining marks from the character numbered chars on.
 std::string_view MarksFrom(std::string_view text, int chars) {
   const std::vector<Glyph> glyphs = Glyphs(text);
-  size_t end = text.size();
-  size_t begin = end;
-  for (int i = chars; i < static_cast<int>(glyphs.size()); ++i) {
-    if (i == chars) begin = glyphs[i].At;
-    if (glyphs[i].Cells > 0) {
-      end = glyphs[i].At;
-      break;
-    }
-  }
-  return text.substr(std::min(begin, end), end - std::min(begin, end));
+  const size_t begin = ByteOffset(text, chars);
+  size_t end = begin;
+  for (size_t i = static_cast<size_t>(chars); i < glyphs.size() && glyphs[i].Cells == 0; ++i)
+    end = glyphs[i].At + glyphs[i].Length;
+  return text.substr(begin, end - begin);
 }
 
 std::string Csi(int count, char final) {

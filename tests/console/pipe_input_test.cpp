@@ -63,6 +63,34 @@ TEST_F(PipeInput, LinesKeepTheFirst255CharactersDropTheCarriageReturnAndAreEchoe
   EXPECT_EQ(Echo(), std::string(255, 'a') + "\nsin(x)\n\nlast\n\n");
 }
 
+// Where the cut to 255 characters meets the "\r" before the line end, and control
+// characters, which a file gets as they came.
+struct PipedLineCase {
+  const char* Name;
+  std::string Input;
+  std::string Line;
+};
+
+const PipedLineCase PipedLineCases[] = {
+    // name                          input                                  line
+    {"Exactly255ThenCarriageReturn", std::string(255, 'a') + "\r\n",        std::string(255, 'a')},
+    {"CarriageReturnAsThe255th",     std::string(254, 'a') + "\r\r\n",      std::string(254, 'a') + "\r"},
+    {"OneTooMany",                   std::string(256, 'a') + "\n",          std::string(255, 'a')},
+    {"OnlyACarriageReturn",          "\r\n",                               ""},
+    {"ControlCharactersStay",        "a\x1b[2J\x07b\n",                     "a\x1b[2J\x07b"},
+};
+
+class PipedLine : public PipeInput, public testing::WithParamInterface<PipedLineCase> {};
+
+TEST_P(PipedLine, IsReadAndEchoedToAFileAsItCame) {
+  Feed(GetParam().Input);
+  EXPECT_EQ(ConsoleReadLine(hsFunction), GetParam().Line);
+  EXPECT_EQ(Echo(), GetParam().Line + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipe, PipedLine, testing::ValuesIn(PipedLineCases),
+                         [](const testing::TestParamInfo<PipedLineCase>& info) { return info.param.Name; });
+
 TEST_F(PipeInput, AKeyIsOneByteNotEchoedAndTheEndOfInputReturnsAtOnce) {
   Feed("\x1b[Ax\n");
   ConsoleReadKey();                                    // the Escape byte alone
