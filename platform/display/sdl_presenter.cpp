@@ -169,10 +169,13 @@ std::vector<std::string> CandidateDrivers() {
 
 // Tells SDL which drivers to try; false when there is none. The list overrides the
 // environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
-bool ChooseDrivers() {
+// x11First tells whether SDL tries X11 first.
+bool ChooseDrivers(bool& x11First) {
+  const std::vector<std::string> names = CandidateDrivers();
   std::string drivers;
-  for (const std::string& name : CandidateDrivers()) drivers += (drivers.empty() ? "" : ",") + name;
+  for (const std::string& name : names) drivers += (drivers.empty() ? "" : ",") + name;
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
+  x11First = !names.empty() && names.front() == "x11";
   return !drivers.empty();
 }
 
@@ -211,12 +214,12 @@ struct SavedVariable {
   bool Was = false;
 };
 
-SavedVariable SetFor(const char* name, const char* value, bool keepExisting) {
+SavedVariable SetFor(const char* name, const char* value, bool keepExisting, bool apply = true) {
   SavedVariable saved{name, {}, false};
   const char* current = std::getenv(name);
   saved.Was = current != nullptr;
   if (current) saved.Value = current;
-  if (!(keepExisting && current)) setenv(name, value, 1);
+  if (apply && !(keepExisting && current)) setenv(name, value, 1);
   return saved;
 }
 
@@ -231,11 +234,12 @@ void Restore(const SavedVariable& saved) {
 // SDL's start, without two costs that buy this window nothing. Its keyboard set-up
 // opens the X input method, which parses the locale's whole Compose table (most of the
 // start-up time); the window reads key presses, never composed text, so the table is
-// an empty one. Without a session bus libdbus would launch one (dbus-launch, a daemon
+// an empty one. Only for X11: Wayland's keyboard library refuses that file and says so.
+// Without a session bus libdbus would launch one (dbus-launch, a daemon
 // that outlives the program) for features the window leaves off (text input, screen
 // saver inhibition); a bus that exists is used as before.
-bool StartSdl() {
-  const SavedVariable compose = SetFor("XCOMPOSEFILE", "/dev/null", false);
+bool StartSdl(bool x11First) {
+  const SavedVariable compose = SetFor("XCOMPOSEFILE", "/dev/null", false, x11First);
   const SavedVariable bus = SetFor("DBUS_SESSION_BUS_ADDRESS", "disabled:", true);
   const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
   Restore(bus);
@@ -249,8 +253,9 @@ void Close();
 bool Open() {
   if (State.SdlUp) return true;
   SetHints();
-  if (!ChooseDrivers()) return false;
-  if (!StartSdl()) {
+  bool x11First = false;
+  if (!ChooseDrivers(x11First)) return false;
+  if (!StartSdl(x11First)) {
     SDL_Quit();
     return false;
   }
