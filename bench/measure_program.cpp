@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/map_watch.h"
 #include "bench/measure.h"
 #include "tests/support/png.h"
 #include "tests/support/process.h"
@@ -31,31 +32,6 @@ std::string Format(const char* format, double a, double b = 0, double c = 0) {
   char text[160];
   std::snprintf(text, sizeof text, format, a, b, c);
   return text;
-}
-
-// A connection of our own that is told of every window mapped on the screen.
-Display* WatchMaps(const XServer& server) {
-  Display* display = XOpenDisplay(server.DisplayName.c_str());
-  if (!display) return nullptr;
-  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-  XSync(display, False);
-  return display;
-}
-
-// The next window mapped, at most timeoutMs; 0 if none.
-Window WaitForMap(Display* display, int timeoutMs) {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    while (XPending(display)) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == MapNotify) return event.xmap.window;
-    }
-    const int left = static_cast<int>(MsBetween(Clock::now(), end));
-    if (left <= 0) return 0;
-    pollfd watched{ConnectionNumber(display), POLLIN, 0};
-    poll(&watched, 1, left);
-  }
 }
 
 // A press of the space bar delivered straight to the window, so that no helper

@@ -13,6 +13,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/map_watch.h"
 #include "bench/measure.h"
 #include "bench/pty_child.h"
 #include "tests/support/process.h"
@@ -57,30 +58,6 @@ double CpuNs(pid_t pid) {
 
 std::vector<std::string> GnuplotEnvironment(const XServer& server) {
   return WithVariable(EnvironmentFor(server), "GNUTERM", "x11");
-}
-
-// A connection of our own that is told of every window mapped on the screen.
-Display* WatchMaps(const XServer& server) {
-  Display* display = XOpenDisplay(server.DisplayName.c_str());
-  if (!display) return nullptr;
-  XSelectInput(display, DefaultRootWindow(display), SubstructureNotifyMask);
-  XSync(display, False);
-  return display;
-}
-
-Window WaitForMap(Display* display, int timeoutMs) {
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    while (XPending(display)) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (event.type == MapNotify) return event.xmap.window;
-    }
-    const int left = static_cast<int>(MsBetween(Clock::now(), end));
-    if (left <= 0) return 0;
-    pollfd watched{ConnectionNumber(display), POLLIN, 0};
-    poll(&watched, 1, left);
-  }
 }
 
 // The window shows a drawn picture: a column through its left quarter crosses the

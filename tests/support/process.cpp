@@ -66,14 +66,7 @@ void ConnectOutput(ChildOutputKind kind, int pipeEnd) {
   dup2(input, STDIN_FILENO);
   dup2(errors, STDERR_FILENO);
   ConnectOutput(options.OutputKind, output);
-  std::vector<char*> argv;
-  for (const std::string& argument : options.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& entry : options.Environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  execvpe(argv[0], argv.data(), envp.data());
-  _exit(127);
+  ExecProgram(options);
 }
 
 // Reads what is there without blocking; false at the end of that stream.
@@ -546,4 +539,15 @@ int CountOf(std::string_view haystack, std::string_view text) {
     ++count;
   }
   return count;
+}
+
+[[noreturn]] void ExecProgram(const ChildOptions& options) {
+  std::vector<char*> argv;
+  for (const std::string& argument : options.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (const std::string& entry : options.Environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  envp.push_back(nullptr);
+  execvpe(argv[0], argv.data(), envp.data());
+  _exit(127);
 }

@@ -80,6 +80,10 @@ ChildResult FinishChild(Child& child, int timeoutMs = 10000);
 // on a child that ended or never started, and twice.
 void KillChild(Child& child);
 
+// In a child process: replaces it with the program of options (its arguments and
+// environment); exits with 127 when it cannot be started.
+[[noreturn]] void ExecProgram(const ChildOptions& options);
+
 // Runs a child to its end: input written (then standard input closed), output collected.
 ChildResult RunChild(const ChildOptions& options, std::string_view input, int timeoutMs = 10000);
 

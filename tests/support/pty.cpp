@@ -27,14 +27,7 @@ int MillisecondsLeft(Clock::time_point deadline) {
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
-  std::vector<char*> argv;
-  for (const std::string& argument : options.Arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  std::vector<char*> envp;
-  for (const std::string& entry : options.Environment) envp.push_back(const_cast<char*>(entry.c_str()));
-  envp.push_back(nullptr);
-  execvpe(argv[0], argv.data(), envp.data());
-  _exit(127);
+  ExecProgram(options);
 }
 
 // Reads what the terminal has; closes it at its end (EIO once the child's side is gone).
