@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/screen_model.h"
+#include "fuzz/model_terminal.h"
 #include "platform/console/line_editor.h"
 
 namespace {
@@ -37,19 +37,35 @@ std::string WithoutLeadingMarks(const std::string& text) {
   return text.substr(at);
 }
 
-void CursorOf(const ModelTerminal& terminal, int& row, int& column) {
-  row = terminal.Pending ? terminal.Row + 1 : terminal.Row;
-  column = terminal.Pending ? 0 : terminal.Column;
+void CursorOf(const TermModel& terminal, int& row, int& column) {
+  const TermPlace place = NextCharPlace(terminal);
+  row = place.Row;
+  column = place.Column;
+}
+
+// The rows as text, a blank cell as a space, blanks at the ends of rows and blank rows at
+// the end dropped.
+std::vector<std::string> ShownRows(const TermModel& terminal) {
+  std::vector<std::string> rows;
+  for (const std::vector<TermCell>& cells : terminal.Rows) {
+    std::string row;
+    for (const TermCell& cell : cells)
+      if (!cell.Continuation) row += cell.Text.empty() ? std::string(" ") : cell.Text;
+    row.erase(row.find_last_not_of(' ') + 1);
+    rows.push_back(row);
+  }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
+  return rows;
 }
 
 Wanted WantedScreen(const std::string& prompt, const LineEditor& editor, int width) {
   const std::string text = WithoutLeadingMarks(editor.Text);
   const size_t dropped = CharCount(editor.Text) - CharCount(text);
-  ModelTerminal whole = NewTerminal(width);
-  Replay(whole, prompt + text);
-  ModelTerminal upToCursor = NewTerminal(width);
+  TermModel whole = NewModelTerminal(width);
+  FeedModel(whole, prompt + text);
+  TermModel upToCursor = NewModelTerminal(width);
   const int before = std::max(0, editor.Cursor - static_cast<int>(dropped));
-  Replay(upToCursor, prompt + text.substr(0, BytesOf(text, before)));
+  FeedModel(upToCursor, prompt + text.substr(0, BytesOf(text, before)));
   Wanted wanted;
   wanted.Rows = ShownRows(whole);
   CursorOf(upToCursor, wanted.Row, wanted.Column);
@@ -63,7 +79,7 @@ std::string Shown(const std::vector<std::string>& rows) {
 }
 
 // Checks the model terminal against what it must show; empty when it does.
-std::string Mismatch(const ModelTerminal& terminal, const std::string& prompt, const LineEditor& editor) {
+std::string Mismatch(const TermModel& terminal, const std::string& prompt, const LineEditor& editor) {
   if (!terminal.Fault.empty()) return "fault: " + terminal.Fault;
   const Wanted wanted = WantedScreen(prompt, editor, terminal.Width);
   int row = 0;
@@ -109,13 +125,13 @@ TEST_P(LineScreen, ShowsThePromptAndExactlyTheLine) {
   const ScreenCase& test = GetParam();
   const std::string prompt(test.PromptCells, '>');
   LineEditor editor = StartLine({Many(37, "r") + Wide + Mark}, test.Width, test.PromptCells);
-  ModelTerminal terminal = NewTerminal(test.Width);
-  Replay(terminal, prompt);
+  TermModel terminal = NewModelTerminal(test.Width);
+  FeedModel(terminal, prompt);
   for (const std::string& run : test.Typed) {
     for (std::string_view bytes = run; !bytes.empty();) {
       const DecodedKey key = DecodeKey(bytes, ControlChars{}, true);
       bytes.remove_prefix(key.Used);
-      Replay(terminal, EditKey(editor, key.Decoded).Output);
+      FeedModel(terminal, EditKey(editor, key.Decoded).Output);
       ASSERT_EQ(Mismatch(terminal, prompt, editor), "") << "after " << testing::PrintToString(run);
     }
   }
@@ -140,19 +156,6 @@ const Key RandomKeys[] = {
     {kyDelete, {}}, {kyKillToEnd, {}}, {kyKillToStart, {}}, {kyUp, {}}, {kyDown, {}},
 };
 
-// A terminal that keeps its rows on a resize: each row cut or widened, the cursor on its
-// row, in the last column at most.
-void ResizeKeepingRows(ModelTerminal& terminal, int width) {
-  for (std::vector<ModelCell>& cells : terminal.Rows) {
-    cells.resize(width);
-    if (cells.back().Text.empty() || TextCells(cells.back().Text) < 2) continue;
-    cells.back() = {};   // a wide character cut in half
-  }
-  terminal.Width = width;
-  terminal.Column = std::min(terminal.Column, width - 1);
-  terminal.Pending = false;
-}
-
 TEST(LineScreen, PseudoRandomKeysAndResizes) {
   const int Widths[] = {2, 3, 5, 8, 11, 80};
   for (uint64_t seed = 1; seed <= 800; ++seed) {
@@ -161,15 +164,15 @@ TEST(LineScreen, PseudoRandomKeysAndResizes) {
     const int promptCells = random.Below(std::min(width, 60) + 1);
     const std::string prompt(promptCells, '>');
     LineEditor editor = StartLine({"x" + Mark, Many(9, Wide), Many(40, "h")}, width, promptCells);
-    ModelTerminal terminal = NewTerminal(width);
-    Replay(terminal, prompt);
+    TermModel terminal = NewModelTerminal(width);
+    FeedModel(terminal, prompt);
     for (int step = 0; step < 150; ++step) {
       if (random.Below(25) == 0) {
         width = Widths[random.Below(6)];
-        ResizeKeepingRows(terminal, width);
-        Replay(terminal, RedrawAtWidth(editor, prompt, width, false));
+        ResizeModel(terminal, width);
+        FeedModel(terminal, RedrawAtWidth(editor, prompt, width, false));
       } else {
-        Replay(terminal, EditKey(editor, RandomKeys[random.Below(16)]).Output);
+        FeedModel(terminal, EditKey(editor, RandomKeys[random.Below(16)]).Output);
       }
       const std::string mismatch = Mismatch(terminal, prompt, editor);
       ASSERT_EQ(mismatch, "") << "seed " << seed << " step " << step << " text "
