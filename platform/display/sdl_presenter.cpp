@@ -169,13 +169,14 @@ std::vector<std::string> CandidateDrivers() {
 
 // Tells SDL which drivers to try; false when there is none. The list overrides the
 // environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
-// x11First tells whether SDL tries X11 first.
+// x11First tells whether SDL tries X11 first with a display to reach.
 bool ChooseDrivers(bool& x11First) {
   const std::vector<std::string> names = CandidateDrivers();
   std::string drivers;
   for (const std::string& name : names) drivers += (drivers.empty() ? "" : ",") + name;
   SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
-  x11First = !names.empty() && names.front() == "x11";
+  const char* display = std::getenv("DISPLAY");
+  x11First = !names.empty() && names.front() == "x11" && display && *display;
   return !drivers.empty();
 }
 
