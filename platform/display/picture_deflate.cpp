@@ -14,6 +14,8 @@ constexpr int MinMatch = 3;
 constexpr int MaxMatch = 258;
 constexpr int MaxDistance = 32768;
 constexpr uint32_t AdlerModulus = 65521;
+constexpr int LiteralBits = 9;          // the most a literal's fixed code takes
+constexpr int LongestLengthBits = 8;    // the fixed code of the length 258
 
 // The length and distance codes: the base of each and its number of extra bits.
 constexpr std::array<uint16_t, 29> LengthBase = {3,  4,  5,  6,  7,  8,  9,  10,  11,  13,
@@ -210,11 +212,37 @@ struct Encoder {
     Last = run.Colour;
   }
 
-  // Runs [first, last) that the row above repeats: one copy of it, unless a single run.
+  // The bits of `bytes` copied from `distance` back: matches of at most 258 bytes.
+  static long long CopyBits(long long bytes, const Code& distance) {
+    return (bytes + MaxMatch - 1) / MaxMatch * (LongestLengthBits + distance.Length);
+  }
+
+  // The bits of runs [first, last) written as runs.
+  long long RunBits(const std::vector<Run>& runs, size_t first, size_t last) const {
+    long long bits = 0;
+    int colour = Last;
+    for (size_t i = first; i < last; ++i) {
+      long long bytes = static_cast<long long>(runs[i].End - runs[i].Start) * Pic.Scale * Pic.BytesPerPixel;
+      if (runs[i].Colour != colour) {
+        bits += LiteralBits * Pic.BytesPerPixel;
+        bytes -= Pic.BytesPerPixel;
+      }
+      if (bytes > 0) bits += CopyBits(bytes, PixelBack);
+      colour = runs[i].Colour;
+    }
+    return bits;
+  }
+
+  // Runs [first, last) that the row above repeats: as runs or as one copy of the row
+  // above, whichever is shorter.
   void PutSameAbove(const std::vector<Run>& runs, size_t first, size_t last) {
-    if (last - first == 1) return PutRun(runs[first]);
-    const long long pixels = static_cast<long long>(runs[last - 1].End - runs[first].Start) * Pic.Scale;
-    PutCopy(Out, RowBack, pixels * Pic.BytesPerPixel);
+    const long long bytes = static_cast<long long>(runs[last - 1].End - runs[first].Start) *
+                            Pic.Scale * Pic.BytesPerPixel;
+    if (RunBits(runs, first, last) <= CopyBits(bytes, RowBack)) {
+      for (size_t i = first; i < last; ++i) PutRun(runs[i]);
+      return;
+    }
+    PutCopy(Out, RowBack, bytes);
     Last = runs[last - 1].Colour;
   }
 

@@ -17,7 +17,7 @@ struct DeflateCase {
 };
 
 uint8_t Noise(int x, int y) {
-  uint32_t v = static_cast<uint32_t>(x * 73856093 ^ y * 19349663);
+  uint32_t v = static_cast<uint32_t>(x) * 73856093u ^ static_cast<uint32_t>(y) * 19349663u;
   v ^= v >> 13;
   return static_cast<uint8_t>(v * 0x5bd1e995u >> 24);
 }
