@@ -127,28 +127,44 @@ FrameView TinyFrame() {
   return frame;
 }
 
-const char TinyPalette[] =
-    "#0;2;0;0;0#1;2;0;0;67#2;2;0;67;0#3;2;0;67;67#4;2;67;0;0#5;2;67;0;67#6;2;67;33;0"
-    "#7;2;67;67;67#8;2;33;33;33#9;2;33;33;100#10;2;33;100;33#11;2;33;100;100"
-    "#12;2;100;33;33#13;2;100;33;100#14;2;100;100;33#15;2;100;100;100";
+// The tiny frame's colours as the palette gives them.
+const char Black[] = "#0;2;0;0;0";
+const char Blue[] = "#1;2;0;0;67";
+const char White[] = "#15;2;100;100;100";
 
 struct TinyCase {
   const char* Name;
   int Scale;
   int Top;
   int Bottom;
-  const char* Raster;   // "width;height"
+  int Left;
+  int Right;
+  const char* Raster;    // "width;height"
+  std::string Palette;   // the colours the image uses, and only those
   const char* Bands;
 };
 
 // A sixel is 63 plus its six bits, the band's top row the lowest bit.
-constexpr TinyCase TinyCases[] = {
-    {"whole", 1, 0, 7, "5;7", "#0!4zZ$#1!5C$#15!4?_-#0??@@@$#1@@"},
-    {"one_band", 1, 0, 6, "5;6", "#0!4zZ$#1!5C$#15!4?_"},
-    {"from_row_2", 1, 2, 7, "5;5", "#0MM]]U$#1PP@@@$#15!4?G"},
-    {"last_row", 1, 6, 7, "5;1", "#0??@@@$#1@@"},
-    {"scale_2_top", 2, 0, 6, "10;6", "#0!10N$#1!10o"},
-    {"scale_2_rest", 2, 10, 14, "10;4", "#0!4B!4NKK$#1!4K$#15!8?BB"},
+const TinyCase TinyCases[] = {
+    // name            scale top bottom left right raster   palette                  bands
+    {"whole",            1,   0,  7,     0,   5,  "5;7",   std::string(Black) + Blue + White,
+     "#0!4zZ$#1!5C$#15!4?_-#0??@@@$#1@@"},
+    {"one_band",         1,   0,  6,     0,   5,  "5;6",   std::string(Black) + Blue + White,
+     "#0!4zZ$#1!5C$#15!4?_"},
+    {"from_row_2",       1,   2,  7,     0,   5,  "5;5",   std::string(Black) + Blue + White,
+     "#0MM]]U$#1PP@@@$#15!4?G"},
+    {"last_row",         1,   6,  7,     0,   5,  "5;1",   std::string(Black) + Blue,
+     "#0??@@@$#1@@"},
+    {"scale_2_top",      2,   0,  6,     0,   10, "10;6",  std::string(Black) + Blue,
+     "#0!10N$#1!10o"},
+    {"scale_2_rest",     2,   10, 14,    0,   10, "10;4",  std::string(Black) + Blue + White,
+     "#0!4B!4NKK$#1!4K$#15!8?BB"},
+    {"columns_1_to_3",   1,   0,  7,     1,   4,  "3;7",   std::string(Black) + Blue,
+     "#0zzz$#1CCC-#0?@@$#1@"},
+    {"last_column",      1,   0,  6,     4,   5,  "1;6",   std::string(Black) + Blue + White,
+     "#0Z$#1C$#15_"},
+    {"half_columns",     2,   10, 14,    3,   8,  "5;4",   std::string(Black) + Blue,
+     "#0B!4N$#1K"},
 };
 
 }  // namespace
@@ -158,8 +174,8 @@ class SixelTiny : public ::testing::TestWithParam<TinyCase> {};
 TEST_P(SixelTiny, ImageIsExactlyTheHandWrittenOne) {
   const TinyCase& c = GetParam();
   std::string sixel;
-  AppendSixel(sixel, TinyFrame(), c.Scale, c.Top, c.Bottom);
-  const std::string expected = std::string("\x1bP0;1;0q\"1;1;") + c.Raster + TinyPalette +
+  AppendSixelPart(sixel, TinyFrame(), c.Scale, c.Top, c.Bottom, c.Left, c.Right);
+  const std::string expected = std::string("\x1bP0;1;0q\"1;1;") + c.Raster + c.Palette +
                                c.Bands + "\x1b\\";
   EXPECT_EQ(sixel, expected);
 }
