@@ -109,6 +109,61 @@ TEST_P(SixelScreen, RowUpdateOverTheShownFrameGivesTheNewFrame) {
   }
 }
 
+// Text cells a terminal presenter places column updates at: xterm's 6x13, kitty's 10x20,
+// and 7x16, whose columns fall inside frame columns at scales 2 and 3.
+struct Cell {
+  int Width;
+  int Height;
+};
+
+constexpr Cell Cells[] = {{6, 13}, {10, 20}, {7, 16}};
+
+// An image from the top-left corner of the cell that holds (left, top) to (right, bottom),
+// pasted over the shown picture there.
+void PasteUpdate(SixelPicture& shown, const OwnedFrame& next, int scale, const Cell& cell,
+                 int left, int top, int right, int bottom) {
+  const int cellLeft = left / cell.Width * cell.Width;
+  const int cellTop = top / cell.Height * cell.Height;
+  std::string update;
+  AppendSixelPart(update, next.View(), scale, cellTop, bottom, cellLeft, right);
+  SixelPicture part;
+  std::string error;
+  ASSERT_TRUE(DecodeSixel(update, part, error)) << error;
+  ASSERT_EQ(part.Picture.Width, right - cellLeft);
+  ASSERT_EQ(part.Picture.Height, bottom - cellTop);
+  EXPECT_EQ(std::count(part.Painted.begin(), part.Painted.end(), 0), 0);
+  PasteAt(shown.Picture, part.Picture, cellLeft, cellTop, part.Painted);
+}
+
+TEST_P(SixelScreen, ColumnUpdatesAtTextCellsGiveTheNewFrame) {
+  const int column = frame.Width / 3 + 1;
+  const int pointRow = frame.Height / 4;
+  const int stripTop = frame.Height - 25;
+  const OwnedFrame next = WithSweepStep(frame, column, pointRow, 14, stripTop, 4);
+  const int s = Scale();
+  for (const Cell& cell : Cells) {
+    for (const bool apart : {true, false}) {
+      SCOPED_TRACE("cell " + std::to_string(cell.Width) + "x" + std::to_string(cell.Height) +
+                   (apart ? " apart" : " merged"));
+      std::string whole;
+      AppendSixel(whole, frame.View(), s, 0, PictureHeight());
+      SixelPicture shown;
+      std::string error;
+      ASSERT_TRUE(DecodeSixel(whole, shown, error)) << error;
+      const int left = column * s;
+      const int right = (column + 1) * s;
+      if (apart) {
+        PasteUpdate(shown, next, s, cell, left, pointRow * s, right, (pointRow + 1) * s);
+        PasteUpdate(shown, next, s, cell, left, stripTop * s, right, (stripTop + 9) * s);
+      } else {
+        PasteUpdate(shown, next, s, cell, left, pointRow * s, right, (stripTop + 9) * s);
+      }
+      const RgbImage expected = AsPercentages(ScaledPicture(next.View(), s, 0, PictureHeight()));
+      EXPECT_EQ(CompareImages(expected, shown.Picture, ActualDir(), Name("columns")), "");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Golden, SixelScreen, ::testing::ValuesIn(AllScreensAtScales()),
                          CaseName);
 
