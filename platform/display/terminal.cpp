@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -190,6 +191,35 @@ void AdoptFrame(const FrameView& frame) {
   State.Drawn = false;
 }
 
+// The first and the last byte in which a differs from b, which are not the same: eight
+// bytes at a time, the byte found in the word (little-endian) by its lowest or highest
+// differing bit.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int size) {
+  int at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) return at + std::countr_zero(x ^ y) / 8;
+  }
+  while (a[at] == b[at]) ++at;
+  return at;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int size) {
+  int end = size;
+  for (; end >= 8; end -= 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + end - 8, 8);
+    std::memcpy(&y, b + end - 8, 8);
+    if (x != y) return end - 1 - std::countl_zero(x ^ y) / 8;
+  }
+  while (a[end - 1] == b[end - 1]) --end;
+  return end - 1;
+}
+
 // Copies one row into the kept frame; false if it had not changed, else the first and the
 // last column that did.
 bool KeepRow(const FrameView& frame, int row, int& left, int& right) {
@@ -197,10 +227,8 @@ bool KeepRow(const FrameView& frame, int row, int& left, int& right) {
   uint8_t* kept = State.Kept.data() + start;
   const uint8_t* pixels = frame.Pixels + start;
   if (std::memcmp(kept, pixels, static_cast<size_t>(frame.Width)) == 0) return false;
-  left = 0;
-  while (kept[left] == pixels[left]) ++left;
-  right = frame.Width - 1;
-  while (kept[right] == pixels[right]) --right;
+  left = FirstDifference(kept, pixels, frame.Width);
+  right = LastDifference(kept, pixels, frame.Width);
   std::memcpy(kept + left, pixels + left, static_cast<size_t>(right - left + 1));
   return true;
 }
