@@ -30,8 +30,9 @@ namespace {
 
 constexpr uint32_t ImageId = 7301;      // the one kitty image of the plot screen
 
-// Changed rows at most this many picture rows apart go in one update: a command of its
-// own costs more than the unchanged rows between them in a narrow update.
+// Changed rows at most this many picture rows apart go in one update, farther ones in
+// updates of their own: for a one-column sweep step both cost about the same at this gap
+// (160-210 bytes), for kitty and sixel at scales 1 to 3.
 constexpr int MergeGapRows = 24;
 
 // Control sequences.
