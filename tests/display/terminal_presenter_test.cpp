@@ -227,6 +227,22 @@ RgbImage Blank(int width, int height) {
   return image;
 }
 
+// The widths of the pictures the bytes update the screen with: the sixel images' raster
+// widths and the kitty frame edits' s keys, in order.
+std::vector<int> UpdateWidths(const std::string& bytes, ImageProtocol protocol) {
+  const std::string key = protocol == ipKitty ? "a=f," : "\x1bP0;1;0q\"1;1;";
+  std::vector<int> widths;
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    if (protocol == ipSixel) {
+      widths.push_back(std::stoi(bytes.substr(at + key.size())));
+      continue;
+    }
+    const size_t width = bytes.find(",s=", at);
+    if (width < bytes.find("\x1b\\", at)) widths.push_back(std::stoi(bytes.substr(width + 3)));
+  }
+  return widths;
+}
+
 TEST_P(TerminalPresenterTest, AWholeFrameThenChangedRowsShowExactlyTheFrame) {
   OpenAndShow();
   std::string bytes = TakeHeard();
@@ -240,6 +256,11 @@ TEST_P(TerminalPresenterTest, AWholeFrameThenChangedRowsShowExactlyTheFrame) {
     bytes += step;
   }
   EXPECT_LT(largestStep * 4, wholeFrame) << "a sweep step sends its rows, not the frame";
+  const std::vector<int> widths = UpdateWidths(bytes.substr(wholeFrame), GetParam());
+  EXPECT_EQ(widths.size(), 40u * 2) << "the point and the strip mark, apart";
+  for (const int width : widths)
+    EXPECT_LE(width, GetParam() == ipKitty ? 1 : 6)
+        << "an update is its column, or for sixel the text column that holds it";
   const RgbImage expected = ScaledPicture(frame_.View(), 1, 0, 480);
   if (GetParam() == ipKitty) {
     KittyScreen screen;
