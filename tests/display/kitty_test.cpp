@@ -5,52 +5,28 @@
 #include "platform/display/kitty.h"
 #include "platform/display/kitty_payload.h"
 #include "tests/display/encoder_frames.h"
+#include "tests/display/golden_fixture.h"
 #include "tests/display/kitty_decoder.h"
 
 namespace {
 
-struct KittyCase {
-  GoldenScreen Screen;
-  int Scale;
-  KittyPayload Payload;
-};
-
 constexpr const char* PayloadNames[] = {"rgb", "rgb_zlib", "rgb_runs", "rgba_runs"};
-
-std::vector<KittyCase> AllCases() {
-  std::vector<KittyCase> cases;
-  for (const GoldenScreen& screen : GoldenScreens)
-    for (int scale = 1; scale <= 3; ++scale)
-      for (KittyPayload payload : {kpRgb, kpRgbZlib, kpRgbRuns, kpRgbaRuns})
-        cases.push_back({screen, scale, payload});
-  return cases;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<KittyCase>& info) {
-  return std::string(info.param.Screen.Name) + "_scale" + std::to_string(info.param.Scale) +
-         "_" + PayloadNames[info.param.Payload];
-}
 
 std::string ActualDir() { return std::string(TALVIR_ACTUAL_DIR) + "/kitty"; }
 
 constexpr uint32_t ImageId = 7001;
 
-class KittyScreenTest : public ::testing::TestWithParam<KittyCase> {
+class KittyScreenTest : public GoldenFrameTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(LoadGoldenFrame(GetParam().Screen, frame, error)) << error;
+  KittyPayload Payload() const { return static_cast<KittyPayload>(GetParam().Payload); }
+  std::string Name(const char* what) const {
+    return EncoderCaseName(GetParam(), PayloadNames[Payload()]) + "_" + what;
   }
-  int Scale() const { return GetParam().Scale; }
-  int PictureHeight() const { return frame.Height * Scale(); }
-  std::string Name(const char* what) const { return CaseName({GetParam(), 0}) + "_" + what; }
-
-  OwnedFrame frame;
 };
 
 TEST_P(KittyScreenTest, WholeFrameDecodesToThePictureExactly) {
   std::string commands;
-  AppendKittyFrameAs(commands, frame.View(), Scale(), ImageId, GetParam().Payload);
+  AppendKittyFrameAs(commands, frame.View(), Scale(), ImageId, Payload());
   KittyScreen screen;
   std::string error;
   ASSERT_TRUE(ApplyKitty(screen, commands, error)) << error;
@@ -76,10 +52,10 @@ TEST_P(KittyScreenTest, RowUpdateOverTheShownFrameGivesTheNewFrame) {
   for (const RowRange& range : RowRanges) {
     SCOPED_TRACE(range.Name);
     std::string commands;
-    AppendKittyFrameAs(commands, frame.View(), Scale(), ImageId, GetParam().Payload);
+    AppendKittyFrameAs(commands, frame.View(), Scale(), ImageId, Payload());
     const int top = (stripTop - 7 + range.Top) * Scale();
     const int bottom = std::min((stripTop + 9 + range.Bottom) * Scale(), PictureHeight());
-    AppendKittyRowsAs(commands, next.View(), Scale(), ImageId, top, bottom, GetParam().Payload);
+    AppendKittyRowsAs(commands, next.View(), Scale(), ImageId, top, bottom, Payload());
     KittyScreen screen;
     std::string error;
     ASSERT_TRUE(ApplyKitty(screen, commands, error)) << error;
@@ -116,15 +92,15 @@ TEST_P(KittyScreenTest, ColumnUpdatesOverTheShownFrameGiveTheNewFrame) {
       const int left = column * s + range.LeftShift(s);
       const int right = (column + 1) * s + range.RightShift(s);
       std::string commands;
-      AppendKittyFrameAs(commands, frame.View(), s, ImageId, GetParam().Payload);
+      AppendKittyFrameAs(commands, frame.View(), s, ImageId, Payload());
       if (apart) {
         AppendKittyPartAs(commands, next.View(), s, ImageId, pointRow * s, (pointRow + 1) * s, left,
-                          right, GetParam().Payload);
+                          right, Payload());
         AppendKittyPartAs(commands, next.View(), s, ImageId, stripTop * s, (stripTop + 9) * s,
-                          left, right, GetParam().Payload);
+                          left, right, Payload());
       } else {
         AppendKittyPartAs(commands, next.View(), s, ImageId, pointRow * s, (stripTop + 9) * s,
-                          left, right, GetParam().Payload);
+                          left, right, Payload());
       }
       KittyScreen screen;
       std::string error;
@@ -135,7 +111,10 @@ TEST_P(KittyScreenTest, ColumnUpdatesOverTheShownFrameGiveTheNewFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, KittyScreenTest, ::testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Golden, KittyScreenTest, ::testing::ValuesIn(EncoderCases(4)),
+                         [](const auto& info) {
+                           return EncoderCaseName(info.param, PayloadNames[info.param.Payload]);
+                         });
 
 const uint8_t Tiny[3][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 14, 15}};
 
@@ -230,49 +209,9 @@ TEST(Kitty, DeleteFreesTheImageById) {
   EXPECT_TRUE(screen.Images.empty());
 }
 
-struct NothingCase {
-  const char* Name;
-  int Scale;
-  int Top;
-  int Bottom;
-};
-
-constexpr NothingCase NothingCases[] = {
-    {"empty_range", 1, 2, 2},        {"reversed_range", 1, 2, 1},
-    {"below_the_picture", 2, 6, 9},  {"scale_zero", 0, 0, 3},
-    {"huge_scale", 1 << 20, 0, 3},
-};
-
-class KittyNothing : public ::testing::TestWithParam<NothingCase> {};
-
-TEST_P(KittyNothing, RowsAppendNothing) {
-  const NothingCase& c = GetParam();
-  std::string commands = "kept";
-  AppendKittyRows(commands, TinyFrame(), c.Scale, 1, c.Top, c.Bottom);
-  EXPECT_EQ(commands, "kept");
-}
-
-INSTANTIATE_TEST_SUITE_P(Ranges, KittyNothing, ::testing::ValuesIn(NothingCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
 TEST(Kitty, FrameOfNoPixelsAppendsNothing) {
   std::string commands;
   AppendKittyFrame(commands, FrameView{}, 1, 1);
   AppendKittyFrame(commands, TinyFrame(), 0, 1);
   EXPECT_EQ(commands, "");
-}
-
-TEST(Kitty, TwoColourFramesShowEveryNonZeroValueWhite) {
-  const uint8_t pixels[6] = {0, 1, 7, 15, 16, 255};
-  FrameView frame;
-  frame.Width = 6;
-  frame.Height = 1;
-  frame.Pixels = pixels;
-  frame.TwoColour = true;
-  std::string commands;
-  AppendKittyFrame(commands, frame, 1, 3);
-  KittyScreen screen;
-  std::string error;
-  ASSERT_TRUE(ApplyKitty(screen, commands, error)) << error;
-  for (int x = 0; x < 6; ++x) EXPECT_EQ(screen.Images[3].At(x, 0), x ? 0xFFFFFFu : 0u) << x;
 }

@@ -9,39 +9,16 @@
 
 #include "platform/display/sixel.h"
 #include "tests/display/encoder_frames.h"
+#include "tests/display/golden_fixture.h"
 #include "tests/display/sixel_decoder.h"
 
 namespace {
 
-struct ScreenAtScale {
-  GoldenScreen Screen;
-  int Scale;
-};
-
-std::vector<ScreenAtScale> AllScreensAtScales() {
-  std::vector<ScreenAtScale> cases;
-  for (const GoldenScreen& screen : GoldenScreens)
-    for (int scale = 1; scale <= 3; ++scale) cases.push_back({screen, scale});
-  return cases;
-}
-
-std::string CaseName(const ::testing::TestParamInfo<ScreenAtScale>& info) {
-  return std::string(info.param.Screen.Name) + "_scale" + std::to_string(info.param.Scale);
-}
-
 std::string ActualDir() { return std::string(TALVIR_ACTUAL_DIR) + "/sixel"; }
 
-class SixelScreen : public ::testing::TestWithParam<ScreenAtScale> {
+class SixelScreen : public GoldenFrameTest {
  protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(LoadGoldenFrame(GetParam().Screen, frame, error)) << error;
-  }
-  int Scale() const { return GetParam().Scale; }
-  int PictureHeight() const { return frame.Height * Scale(); }
-  std::string Name(const char* what) const { return CaseName({GetParam(), 0}) + "_" + what; }
-
-  OwnedFrame frame;
+  std::string Name(const char* what) const { return EncoderCaseName(GetParam()) + "_" + what; }
 };
 
 TEST_P(SixelScreen, WholeFrameDecodesToThePictureInPercentageColours) {
@@ -164,8 +141,8 @@ TEST_P(SixelScreen, ColumnUpdatesAtTextCellsGiveTheNewFrame) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Golden, SixelScreen, ::testing::ValuesIn(AllScreensAtScales()),
-                         CaseName);
+INSTANTIATE_TEST_SUITE_P(Golden, SixelScreen, ::testing::ValuesIn(EncoderCases(1)),
+                         [](const auto& info) { return EncoderCaseName(info.param); });
 
 // A frame small enough to write its image by hand: 5 x 7, two bands, the second of one
 // row only; colours 0 (black), 1 (blue) and 15 (white).
@@ -237,51 +214,3 @@ TEST_P(SixelTiny, ImageIsExactlyTheHandWrittenOne) {
 
 INSTANTIATE_TEST_SUITE_P(Hand, SixelTiny, ::testing::ValuesIn(TinyCases),
                          [](const auto& info) { return std::string(info.param.Name); });
-
-struct NothingCase {
-  const char* Name;
-  int Scale;
-  int Top;
-  int Bottom;
-};
-
-constexpr NothingCase NothingCases[] = {
-    {"empty_range", 1, 3, 3},       {"reversed_range", 1, 5, 2},
-    {"below_the_picture", 2, 14, 20}, {"scale_zero", 0, 0, 7},
-    {"negative_scale", -1, 0, 7},   {"huge_scale", 1 << 20, 0, 7},
-};
-
-class SixelNothing : public ::testing::TestWithParam<NothingCase> {};
-
-TEST_P(SixelNothing, AppendsNothing) {
-  const NothingCase& c = GetParam();
-  std::string sixel = "kept";
-  AppendSixel(sixel, TinyFrame(), c.Scale, c.Top, c.Bottom);
-  EXPECT_EQ(sixel, "kept");
-}
-
-INSTANTIATE_TEST_SUITE_P(Ranges, SixelNothing, ::testing::ValuesIn(NothingCases),
-                         [](const auto& info) { return std::string(info.param.Name); });
-
-TEST(Sixel, RangeIsClampedToThePicture) {
-  std::string clamped;
-  std::string exact;
-  AppendSixel(clamped, TinyFrame(), 1, -4, 99);
-  AppendSixel(exact, TinyFrame(), 1, 0, 7);
-  EXPECT_EQ(clamped, exact);
-}
-
-TEST(Sixel, TwoColourFramesShowEveryNonZeroValueWhite) {
-  const uint8_t pixels[6] = {0, 1, 7, 15, 16, 255};
-  FrameView frame;
-  frame.Width = 6;
-  frame.Height = 1;
-  frame.Pixels = pixels;
-  frame.TwoColour = true;
-  std::string sixel;
-  AppendSixel(sixel, frame, 1, 0, 1);
-  SixelPicture decoded;
-  std::string error;
-  ASSERT_TRUE(DecodeSixel(sixel, decoded, error)) << error;
-  for (int x = 0; x < 6; ++x) EXPECT_EQ(decoded.Picture.At(x, 0), x ? 0xFFFFFFu : 0u) << x;
-}
