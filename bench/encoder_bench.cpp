@@ -1,6 +1,7 @@
 // What the terminal image encoders cost: the bytes and the encode time of a whole frame
-// (the golden sin(x) screen) and of one sweep step (a point and its strip mark) per
-// protocol at scales 1 to 3, and of a whole frame in each kitty pixel format.
+// (the golden sin(x) screen) and of one sweep step (a point and its strip mark, full
+// width and as its column only) per protocol at scales 1 to 3, and of a whole frame in
+// each kitty pixel format.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -102,6 +103,45 @@ void BM_KittyStep(benchmark::State& state) {
   Count(state, out.size());
 }
 
+// The same steps as the terminal presenter sends them: the changed column only, for
+// sixel from the left edge of the text column that holds it (cells CellWidth wide).
+constexpr int CellWidth = 10;
+
+void BM_SixelStepColumn(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const OwnedFrame next = StepFrame(100);
+  const StepRows rows = StepAt(100, scale);
+  const int left = 100 * scale / CellWidth * CellWidth;
+  const int right = 101 * scale;
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    AppendSixelPart(out, next.View(), scale, rows.PointTop / CellHeight * CellHeight,
+                    rows.PointBottom, left, right);
+    AppendSixelPart(out, next.View(), scale, rows.StripTop / CellHeight * CellHeight,
+                    rows.StripBottom, left, right);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Count(state, out.size());
+}
+
+void BM_KittyStepColumn(benchmark::State& state) {
+  const int scale = static_cast<int>(state.range(0));
+  const auto payload = static_cast<KittyPayload>(state.range(1));
+  const OwnedFrame next = StepFrame(100);
+  const StepRows rows = StepAt(100, scale);
+  std::string out;
+  for (auto _ : state) {
+    out.clear();
+    AppendKittyPartAs(out, next.View(), scale, 1, rows.PointTop, rows.PointBottom, 100 * scale,
+                      101 * scale, payload);
+    AppendKittyPartAs(out, next.View(), scale, 1, rows.StripTop, rows.StripBottom, 100 * scale,
+                      101 * scale, payload);
+    benchmark::DoNotOptimize(out.data());
+  }
+  Count(state, out.size());
+}
+
 // The payload argument: 0 raw f=24, 1 f=24 by zlib, 2 f=24 from the runs, 3 f=32 from the runs.
 void KittyArgs(benchmark::internal::Benchmark* bench) {
   bench->ArgNames({"scale", "payload"});
@@ -113,5 +153,7 @@ BENCHMARK(BM_SixelFrame)->ArgName("scale")->DenseRange(1, 3)->Unit(benchmark::kM
 BENCHMARK(BM_SixelStep)->ArgName("scale")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KittyFrame)->Apply(KittyArgs)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_KittyStep)->Apply(KittyArgs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SixelStepColumn)->ArgName("scale")->DenseRange(1, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KittyStepColumn)->Apply(KittyArgs)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

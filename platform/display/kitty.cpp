@@ -1,11 +1,13 @@
 // The kitty graphics protocol encoder: the picture in exact colours, deflated or not, in
-// base64 chunks of at most 4096 bytes; row updates edit the image's root frame in place.
+// base64 chunks of at most 4096 bytes; updates edit a rectangle of the image's root frame
+// in place.
 #include "platform/display/kitty.h"
 
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "platform/display/kitty_payload.h"
@@ -170,13 +172,21 @@ void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uin
   AppendChunks(out, keys, "q=2,", Payload(frame, scale, {0, height, 0, frame.Width}, payload));
 }
 
-void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
-                       int bottom, KittyPayload payload) {
+void AppendKittyPartAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                       int top, int bottom, int left, int right, KittyPayload payload) {
   if (!Drawable(frame, scale)) return;
   top = std::max(top, 0);
   bottom = std::min(bottom, frame.Height * scale);
-  if (top >= bottom) return;
-  AppendEdits(out, frame, scale, id, {top, bottom, 0, frame.Width}, payload);
+  left = std::max(left, 0) / scale;
+  right = std::min((std::min(right, frame.Width * scale) + scale - 1) / scale, frame.Width);
+  if (top >= bottom || left >= right) return;
+  AppendEdits(out, frame, scale, id, {top, bottom, left, right}, payload);
+}
+
+void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
+                       int bottom, KittyPayload payload) {
+  AppendKittyPartAs(out, frame, scale, id, top, bottom, 0, std::numeric_limits<int>::max(),
+                    payload);
 }
 
 void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint32_t id) {
@@ -186,6 +196,11 @@ void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint3
 void AppendKittyRows(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
                      int bottom) {
   AppendKittyRowsAs(out, frame, scale, id, top, bottom, KittyChosenPayload);
+}
+
+void AppendKittyPart(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
+                     int bottom, int left, int right) {
+  AppendKittyPartAs(out, frame, scale, id, top, bottom, left, right, KittyChosenPayload);
 }
 
 void AppendKittyDelete(std::string& out, uint32_t id) {

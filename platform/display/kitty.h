@@ -1,5 +1,5 @@
 // The kitty graphics protocol encoder: a 16-colour frame, scaled by a whole factor, sent
-// as one image with exact colours, and later updates of some of its rows in place.
+// as one image with exact colours, and later updates of rectangles of it in place.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,11 @@ void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint3
 // out; an empty range appends nothing.
 void AppendKittyRows(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
                      int bottom);
+
+// The same for the picture columns [left, right) of those rows only, widened to whole
+// frame columns: the edits replace just that rectangle.
+void AppendKittyPart(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
+                     int bottom, int left, int right);
 
 // Appends the command that deletes image `id` and everything it shows.
 void AppendKittyDelete(std::string& out, uint32_t id);

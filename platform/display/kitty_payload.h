@@ -21,3 +21,5 @@ void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uin
                         KittyPayload payload);
 void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
                        int top, int bottom, KittyPayload payload);
+void AppendKittyPartAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                       int top, int bottom, int left, int right, KittyPayload payload);

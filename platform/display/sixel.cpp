@@ -1,10 +1,12 @@
 // The sixel encoder: a band of six picture rows at a time, each colour present in the
-// band in a pass of its own, runs of one sixel written once with a repeat count.
+// band in a pass of its own, runs of one sixel written once with a repeat count; the
+// palette holds the colours the image uses.
 #include "platform/display/sixel.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -32,13 +34,16 @@ std::array<uint8_t, 256> RegisterTable(const FrameView& frame) {
   return table;
 }
 
-// DCS with transparent unpainted pixels, square pixels, the size, and the palette.
-void AppendIntroducer(std::string& out, const FrameView& frame, int width, int height) {
+// DCS with transparent unpainted pixels, square pixels, the size, and the colours of the
+// registers `used` (a bit each).
+void AppendIntroducer(std::string& out, const FrameView& frame, int width, int height,
+                      unsigned used) {
   out += "\x1bP0;1;0q\"1;1;";
   AppendNumber(out, width);
   out += ';';
   AppendNumber(out, height);
   for (int n = 0; n < Registers; ++n) {
+    if (!(used & 1u << n)) continue;
     const uint32_t rgb = PixelColour(frame, static_cast<uint8_t>(n));
     out += '#';
     AppendNumber(out, n);
@@ -61,43 +66,64 @@ void AppendRun(std::string& out, char sixel, int count) {
   }
 }
 
-// One colour's pass over a band: its bits per frame column, each column `scale` wide;
-// the empty sixels at the end of the line are left out.
-void AppendPass(std::string& out, const uint8_t* bits, int width, int scale) {
-  int end = width;
+// The image's columns: picture columns [Left, Right), which show the frame columns
+// [First, First + Count); the first and the last of those may show fewer than `Scale`.
+struct ImageColumns {
+  int Scale;
+  int Left;
+  int Right;
+  int First;
+  int Count;
+};
+
+// The picture columns that the image columns [a, b) (counted from First) cover.
+int RunWidth(const ImageColumns& columns, int a, int b) {
+  const int from = std::max((columns.First + a) * columns.Scale, columns.Left);
+  const int to = std::min((columns.First + b) * columns.Scale, columns.Right);
+  return to - from;
+}
+
+// One colour's pass over a band: its bits per frame column; the empty sixels at the end
+// of the line are left out.
+void AppendPass(std::string& out, const uint8_t* bits, const ImageColumns& columns) {
+  int end = columns.Count;
   while (end > 0 && bits[end - 1] == 0) --end;
   for (int x = 0; x < end;) {
     int next = x + 1;
     while (next < end && bits[next] == bits[x]) ++next;
-    AppendRun(out, static_cast<char>(EmptySixel + bits[x]), (next - x) * scale);
+    AppendRun(out, static_cast<char>(EmptySixel + bits[x]), RunWidth(columns, x, next));
     x = next;
   }
 }
 
 struct BandBits {
   const FrameView& Frame;
+  ImageColumns Columns;
   std::array<uint8_t, 256> RegisterOf;
-  std::vector<uint8_t> Masks;   // per register, the bits of every frame column
+  std::vector<uint8_t> Masks;   // per register, the bits of every image column
 };
 
-// Sets, for every frame column, the bits `bits` of the column's colour register;
+// Sets, for every image column, the bits `bits` of the column's colour register;
 // returns the registers seen.
 unsigned MarkRow(BandBits& band, int frameRow, uint8_t bits) {
-  const int width = band.Frame.Width;
-  const uint8_t* pixels = band.Frame.Pixels + static_cast<size_t>(frameRow) * width;
+  const int count = band.Columns.Count;
+  const uint8_t* pixels = band.Frame.Pixels + static_cast<size_t>(frameRow) * band.Frame.Width +
+                          band.Columns.First;
   const uint8_t* registerOf = band.RegisterOf.data();
   uint8_t* masks = band.Masks.data();
   unsigned seen = 0;
-  for (int x = 0; x < width; ++x) {
+  for (int x = 0; x < count; ++x) {
     const unsigned reg = registerOf[pixels[x]];
-    masks[reg * width + x] |= bits;
+    masks[reg * count + x] |= bits;
     seen |= 1u << reg;
   }
   return seen;
 }
 
-// The band of picture rows [top, end): the bits of each colour, then one pass each.
-void AppendBand(std::string& out, BandBits& band, int scale, int top, int end) {
+// The band of picture rows [top, end): the bits of each colour, then one pass each;
+// returns the registers used.
+unsigned AppendBand(std::string& out, BandBits& band, int top, int end) {
+  const int scale = band.Columns.Scale;
   unsigned seen = 0;
   for (int row = top; row < end;) {
     const int frameRow = row / scale;
@@ -105,7 +131,7 @@ void AppendBand(std::string& out, BandBits& band, int scale, int top, int end) {
     for (; row < end && row / scale == frameRow; ++row) bits |= 1u << (row - top);
     seen |= MarkRow(band, frameRow, static_cast<uint8_t>(bits));
   }
-  const int width = band.Frame.Width;
+  const int count = band.Columns.Count;
   bool first = true;
   for (int reg = 0; reg < Registers; ++reg) {
     if (!(seen & 1u << reg)) continue;
@@ -113,29 +139,41 @@ void AppendBand(std::string& out, BandBits& band, int scale, int top, int end) {
     first = false;
     out += '#';
     AppendNumber(out, reg);
-    uint8_t* bits = band.Masks.data() + static_cast<size_t>(reg) * width;
-    AppendPass(out, bits, width, scale);
-    std::fill(bits, bits + width, 0);
+    uint8_t* bits = band.Masks.data() + static_cast<size_t>(reg) * count;
+    AppendPass(out, bits, band.Columns);
+    std::fill(bits, bits + count, 0);
   }
+  return seen;
 }
 
 }  // namespace
 
-void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, int bottom) {
+void AppendSixelPart(std::string& out, const FrameView& frame, int scale, int top, int bottom,
+                     int left, int right) {
   if (scale < 1 || frame.Width <= 0 || frame.Height <= 0 || !frame.Pixels) return;
   if (static_cast<long long>(frame.Width) * scale > MaxPictureSide ||
       static_cast<long long>(frame.Height) * scale > MaxPictureSide) return;
   top = std::max(top, 0);
   bottom = std::min(bottom, frame.Height * scale);
-  if (top >= bottom) return;
-  const int width = frame.Width * scale;
-  BandBits band{frame, RegisterTable(frame),
-                std::vector<uint8_t>(static_cast<size_t>(Registers) * frame.Width)};
-  out.reserve(out.size() + static_cast<size_t>(width) * 2);
-  AppendIntroducer(out, frame, width, bottom - top);
+  left = std::max(left, 0);
+  right = std::min(right, frame.Width * scale);
+  if (top >= bottom || left >= right) return;
+  const int first = left / scale;
+  const ImageColumns columns{scale, left, right, first, (right - 1) / scale - first + 1};
+  BandBits band{frame, columns, RegisterTable(frame),
+                std::vector<uint8_t>(static_cast<size_t>(Registers) * columns.Count)};
+  std::string bands;
+  bands.reserve(static_cast<size_t>(right - left) * 2);
+  unsigned used = 0;
   for (int row = top; row < bottom; row += BandRows) {
-    if (row != top) out += '-';
-    AppendBand(out, band, scale, row, std::min(row + BandRows, bottom));
+    if (row != top) bands += '-';
+    used |= AppendBand(bands, band, row, std::min(row + BandRows, bottom));
   }
+  AppendIntroducer(out, frame, right - left, bottom - top, used);
+  out += bands;
   out += "\x1b\\";
+}
+
+void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, int bottom) {
+  AppendSixelPart(out, frame, scale, top, bottom, 0, std::numeric_limits<int>::max());
 }

@@ -1,6 +1,6 @@
 // The sixel encoder: part of a 16-colour frame as one sixel image, scaled by a whole
-// factor, with the 16 colours in its own palette (terminals keep no colour registers
-// between images).
+// factor, with the colours it uses in its own palette (terminals keep no colour
+// registers between images).
 #pragma once
 
 #include <string>
@@ -13,3 +13,9 @@
 // so an image starting at a text row's top can update a strip in place. Rows outside
 // the picture are left out; an empty range or a scale below 1 appends nothing.
 void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, int bottom);
+
+// The same for the picture columns [left, right) only: an image right - left wide whose
+// first column shows picture column `left`, so that a narrow image placed at a text cell
+// can update the part of the picture under it. Columns outside the picture are left out.
+void AppendSixelPart(std::string& out, const FrameView& frame, int scale, int top, int bottom,
+                     int left, int right);

@@ -1,9 +1,10 @@
 // The terminal presenter. The frame is kept as presented; the terminal gets the whole
 // frame when the plot screen is shown, after a resize and after a stop, and otherwise
-// only the rows that changed (a sweep step: a column and its strip mark). Kitty images
-// are replaced in place by rows; sixel strips start at the top of the text row that holds
-// their first changed row, the full frame at the top-left corner with sixel scrolling
-// off. Waits block in poll on the terminal and the resize pipe, never spinning.
+// only the rectangles that changed (a sweep step: a point and its column's strip mark).
+// Kitty images are edited in place; sixel strips start at the top-left corner of the
+// text cell that holds their first changed pixel, the full frame at the top-left corner
+// with sixel scrolling off. Waits block in poll on the terminal and the resize pipe,
+// never spinning.
 #include "platform/display/terminal.h"
 
 #include <poll.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -28,6 +30,11 @@
 namespace {
 
 constexpr uint32_t ImageId = 7301;      // the one kitty image of the plot screen
+
+// Changed rows at most this many picture rows apart go in one update, farther ones in
+// updates of their own: for a one-column sweep step both cost about the same at this gap
+// (160-210 bytes), for kitty and sixel at scales 1 to 3.
+constexpr int MergeGapRows = 24;
 
 // Control sequences.
 constexpr std::string_view ClearHome = "\x1b[2J\x1b[H";
@@ -121,31 +128,46 @@ void DrawWhole() {
   State.Drawn = true;
 }
 
-// A sixel strip of the picture rows [top, bottom): from the top of the text row that
-// holds top, where the cursor puts it. False when that is not possible (the row height
-// unknown, or the strip would reach below the screen and scroll it).
-bool DrawSixelStrip(int top, int bottom) {
+// A rectangle of the kept frame that changed: rows First..Last, columns Left..Right.
+struct Change {
+  int First = -1;
+  int Last = -1;
+  int Left = 0;
+  int Right = 0;
+};
+
+// A sixel strip of the changed part: from the top-left corner of the text cell that holds
+// its top-left pixel, where the cursor puts it, to its bottom and right edges. False when
+// that is not possible (the row height unknown, or the strip would reach below the screen
+// and scroll it). Where the column width is unknown the strip starts at the first column.
+bool DrawSixelStrip(const Change& change) {
+  const int scale = State.Scale;
   const int rowHeight = State.Geometry.CellHeight;
+  const int columnWidth = State.Geometry.CellWidth;
+  const int top = change.First * scale;
+  const int bottom = (change.Last + 1) * scale;
   if (rowHeight <= 0) return false;
   const int textRow = top / rowHeight;
   if ((bottom - 1) / rowHeight >= State.Geometry.Rows) return false;
+  const int textColumn = columnWidth > 0 ? change.Left * scale / columnWidth : 0;
   std::string& out = State.Out;
   out += SixelAtCursor;
-  out += "\x1b[" + std::to_string(textRow + 1) + ";1H";
-  AppendSixel(out, KeptFrame(), State.Scale, textRow * rowHeight, bottom);
+  out += "\x1b[" + std::to_string(textRow + 1) + ";" + std::to_string(textColumn + 1) + "H";
+  AppendSixelPart(out, KeptFrame(), scale, textRow * rowHeight, bottom, textColumn * columnWidth,
+                  (change.Right + 1) * scale);
   out += SixelAtOrigin;
   return true;
 }
 
-// Frame rows first..last, which changed.
-void DrawRows(int first, int last) {
-  const int top = first * State.Scale;
-  const int bottom = (last + 1) * State.Scale;
+void DrawChange(const Change& change) {
+  if (!State.Visible || !State.Drawn) return;
+  const int scale = State.Scale;
   if (State.Protocol == ipKitty) {
-    AppendKittyRows(State.Out, KeptFrame(), State.Scale, ImageId, top, bottom);
+    AppendKittyPart(State.Out, KeptFrame(), scale, ImageId, change.First * scale,
+                    (change.Last + 1) * scale, change.Left * scale, (change.Right + 1) * scale);
     return;
   }
-  if (!DrawSixelStrip(top, bottom)) DrawWhole();
+  if (!DrawSixelStrip(change)) DrawWhole();
 }
 
 // The screen anew: cleared, the cursor hidden, the whole frame at the current scale.
@@ -171,13 +193,62 @@ void AdoptFrame(const FrameView& frame) {
   State.Drawn = false;
 }
 
-// Copies one row into the kept frame; false if it had not changed.
-bool KeepRow(const FrameView& frame, int row) {
+// The first and the last byte in which a differs from b, which are not the same: eight
+// bytes at a time, the byte found in the word (little-endian) by its lowest or highest
+// differing bit.
+int FirstDifference(const uint8_t* a, const uint8_t* b, int size) {
+  int at = 0;
+  for (; at + 8 <= size; at += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + at, 8);
+    std::memcpy(&y, b + at, 8);
+    if (x != y) return at + std::countr_zero(x ^ y) / 8;
+  }
+  while (a[at] == b[at]) ++at;
+  return at;
+}
+
+int LastDifference(const uint8_t* a, const uint8_t* b, int size) {
+  int end = size;
+  for (; end >= 8; end -= 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + end - 8, 8);
+    std::memcpy(&y, b + end - 8, 8);
+    if (x != y) return end - 1 - std::countl_zero(x ^ y) / 8;
+  }
+  while (a[end - 1] == b[end - 1]) --end;
+  return end - 1;
+}
+
+// Copies one row into the kept frame; false if it had not changed, else the first and the
+// last column that did.
+bool KeepRow(const FrameView& frame, int row, int& left, int& right) {
   const size_t start = static_cast<size_t>(row) * frame.Width;
   uint8_t* kept = State.Kept.data() + start;
-  if (std::memcmp(kept, frame.Pixels + start, static_cast<size_t>(frame.Width)) == 0) return false;
-  std::memcpy(kept, frame.Pixels + start, static_cast<size_t>(frame.Width));
+  const uint8_t* pixels = frame.Pixels + start;
+  if (std::memcmp(kept, pixels, static_cast<size_t>(frame.Width)) == 0) return false;
+  left = FirstDifference(kept, pixels, frame.Width);
+  right = LastDifference(kept, pixels, frame.Width);
+  std::memcpy(kept + left, pixels + left, static_cast<size_t>(right - left + 1));
   return true;
+}
+
+// Adds a changed row to the change, or sends the change and starts a new one when the
+// rows between them would cost more to send than a command of its own.
+void AddChangedRow(Change& change, int row, int left, int right) {
+  if (change.First >= 0 && (row - change.Last - 1) * State.Scale > MergeGapRows) {
+    DrawChange(change);
+    change.First = -1;
+  }
+  if (change.First < 0) {
+    change = {row, row, left, right};
+    return;
+  }
+  change.Last = row;
+  change.Left = std::min(change.Left, left);
+  change.Right = std::max(change.Right, right);
 }
 
 // ---- The presenter ------------------------------------------------------------------------
@@ -239,15 +310,13 @@ void Present(const FrameView& frame, int firstRow, int lastRow) {
   AdoptFrame(frame);
   const int first = std::max(firstRow, 0);
   const int last = std::min(lastRow, frame.Height - 1);
-  int runStart = -1;
-  for (int row = first; row <= last + 1; ++row) {
-    if (row <= last && KeepRow(frame, row)) {
-      if (runStart < 0) runStart = row;
-      continue;
-    }
-    if (runStart >= 0 && State.Visible && State.Drawn) DrawRows(runStart, row - 1);
-    runStart = -1;
+  Change change;
+  for (int row = first; row <= last; ++row) {
+    int left = 0;
+    int right = 0;
+    if (KeepRow(frame, row, left, right)) AddChangedRow(change, row, left, right);
   }
+  if (change.First >= 0) DrawChange(change);
   if (State.Visible && !State.Drawn) DrawWhole();
   if (State.Visible) Send();
 }

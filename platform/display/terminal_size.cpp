@@ -51,6 +51,8 @@ TerminalGeometry CurrentGeometry(const TerminalAbilities& said) {
     geometry.AreaWidth = cells ? said.CellWidth * geometry.Columns : said.AreaWidth;
     geometry.AreaHeight = cells ? said.CellHeight * geometry.Rows : said.AreaHeight;
   }
+  if (geometry.Columns > 0 && geometry.AreaWidth > 0)
+    geometry.CellWidth = geometry.AreaWidth / geometry.Columns;
   if (geometry.Rows > 0 && geometry.AreaHeight > 0)
     geometry.CellHeight = geometry.AreaHeight / geometry.Rows;
   return geometry;

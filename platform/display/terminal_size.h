@@ -10,6 +10,7 @@ struct TerminalGeometry {
   int Rows = 0;
   int AreaWidth = 0;       // the text area in pixels; 0: unknown
   int AreaHeight = 0;
+  int CellWidth = 0;       // one text column in pixels; 0: unknown
   int CellHeight = 0;      // one text row in pixels; 0: unknown
 };
 

@@ -83,13 +83,18 @@ OwnedFrame WithSweepStep(const OwnedFrame& frame, int column, int pointRow, uint
   return next;
 }
 
-void Paste(RgbImage& canvas, const RgbImage& part, int top, const std::vector<uint8_t>& painted) {
+void PasteAt(RgbImage& canvas, const RgbImage& part, int left, int top,
+             const std::vector<uint8_t>& painted) {
   for (int y = 0; y < part.Height && top + y < canvas.Height; ++y) {
-    for (int x = 0; x < part.Width && x < canvas.Width; ++x) {
+    for (int x = 0; x < part.Width && left + x < canvas.Width; ++x) {
       const size_t from = static_cast<size_t>(y) * part.Width + x;
       if (!painted.empty() && !painted[from]) continue;
-      const size_t to = (static_cast<size_t>(top + y) * canvas.Width + x) * 3;
+      const size_t to = (static_cast<size_t>(top + y) * canvas.Width + left + x) * 3;
       for (int c = 0; c < 3; ++c) canvas.Pixels[to + c] = part.Pixels[from * 3 + c];
     }
   }
+}
+
+void Paste(RgbImage& canvas, const RgbImage& part, int top, const std::vector<uint8_t>& painted) {
+  PasteAt(canvas, part, 0, top, painted);
 }

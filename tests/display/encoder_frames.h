@@ -43,3 +43,7 @@ OwnedFrame WithSweepStep(const OwnedFrame& frame, int column, int pointRow, uint
 // Pastes `part` into `canvas` with its top row at `top`, where `painted` (one byte per
 // pixel of part, empty: all) is non-zero.
 void Paste(RgbImage& canvas, const RgbImage& part, int top, const std::vector<uint8_t>& painted);
+
+// The same with the part's left column at `left`.
+void PasteAt(RgbImage& canvas, const RgbImage& part, int left, int top,
+             const std::vector<uint8_t>& painted);

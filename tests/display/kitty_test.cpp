@@ -64,6 +64,53 @@ TEST_P(KittyScreenTest, RowUpdateOverTheShownFrameGivesTheNewFrame) {
   }
 }
 
+// Picture columns of a sweep step's update around the changed frame column c: exactly
+// its picture columns, one picture column inside it (widened to the whole column), or
+// wider and off the frame columns' edges. Left = c * scale + LeftShift(scale), Right =
+// (c + 1) * scale + RightShift(scale).
+struct ColumnRange {
+  const char* Name;
+  int (*LeftShift)(int scale);
+  int (*RightShift)(int scale);
+};
+
+constexpr ColumnRange ColumnRanges[] = {
+    {"exact",  [](int) { return 0; },                [](int) { return 0; }},
+    {"inside", [](int scale) { return scale / 2; },  [](int scale) { return -(scale - 1) / 2; }},
+    {"wider",  [](int) { return -5; },               [](int) { return 7; }},
+};
+
+TEST_P(KittyScreenTest, ColumnUpdatesOverTheShownFrameGiveTheNewFrame) {
+  const int column = frame.Width * 2 / 3;
+  const int pointRow = frame.Height / 4;
+  const int stripTop = frame.Height - 25;
+  const OwnedFrame next = WithSweepStep(frame, column, pointRow, 14, stripTop, 9);
+  const int s = Scale();
+  for (const ColumnRange& range : ColumnRanges) {
+    for (const bool apart : {true, false}) {
+      SCOPED_TRACE(std::string(range.Name) + (apart ? " apart" : " merged"));
+      const int left = column * s + range.LeftShift(s);
+      const int right = (column + 1) * s + range.RightShift(s);
+      std::string commands;
+      AppendKittyFrameAs(commands, frame.View(), s, ImageId, Payload());
+      if (apart) {
+        AppendKittyPartAs(commands, next.View(), s, ImageId, pointRow * s, (pointRow + 1) * s, left,
+                          right, Payload());
+        AppendKittyPartAs(commands, next.View(), s, ImageId, stripTop * s, (stripTop + 9) * s,
+                          left, right, Payload());
+      } else {
+        AppendKittyPartAs(commands, next.View(), s, ImageId, pointRow * s, (stripTop + 9) * s,
+                          left, right, Payload());
+      }
+      KittyScreen screen;
+      std::string error;
+      ASSERT_TRUE(ApplyKitty(screen, commands, error)) << error;
+      const RgbImage expected = ScaledPicture(next.View(), s, 0, PictureHeight());
+      EXPECT_EQ(CompareImages(expected, screen.Images[ImageId], ActualDir(), Name("columns")), "");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Golden, KittyScreenTest, ::testing::ValuesIn(EncoderCases(4)),
                          [](const auto& info) {
                            return EncoderCaseName(info.param, PayloadNames[info.param.Payload]);

@@ -86,6 +86,61 @@ TEST_P(SixelScreen, RowUpdateOverTheShownFrameGivesTheNewFrame) {
   }
 }
 
+// Text cells a terminal presenter places column updates at: xterm's 6x13, kitty's 10x20,
+// and 7x16, whose columns fall inside frame columns at scales 2 and 3.
+struct Cell {
+  int Width;
+  int Height;
+};
+
+constexpr Cell Cells[] = {{6, 13}, {10, 20}, {7, 16}};
+
+// An image from the top-left corner of the cell that holds (left, top) to (right, bottom),
+// pasted over the shown picture there.
+void PasteUpdate(SixelPicture& shown, const OwnedFrame& next, int scale, const Cell& cell,
+                 int left, int top, int right, int bottom) {
+  const int cellLeft = left / cell.Width * cell.Width;
+  const int cellTop = top / cell.Height * cell.Height;
+  std::string update;
+  AppendSixelPart(update, next.View(), scale, cellTop, bottom, cellLeft, right);
+  SixelPicture part;
+  std::string error;
+  ASSERT_TRUE(DecodeSixel(update, part, error)) << error;
+  ASSERT_EQ(part.Picture.Width, right - cellLeft);
+  ASSERT_EQ(part.Picture.Height, bottom - cellTop);
+  EXPECT_EQ(std::count(part.Painted.begin(), part.Painted.end(), 0), 0);
+  PasteAt(shown.Picture, part.Picture, cellLeft, cellTop, part.Painted);
+}
+
+TEST_P(SixelScreen, ColumnUpdatesAtTextCellsGiveTheNewFrame) {
+  const int column = frame.Width / 3 + 1;
+  const int pointRow = frame.Height / 4;
+  const int stripTop = frame.Height - 25;
+  const OwnedFrame next = WithSweepStep(frame, column, pointRow, 14, stripTop, 4);
+  const int s = Scale();
+  for (const Cell& cell : Cells) {
+    for (const bool apart : {true, false}) {
+      SCOPED_TRACE("cell " + std::to_string(cell.Width) + "x" + std::to_string(cell.Height) +
+                   (apart ? " apart" : " merged"));
+      std::string whole;
+      AppendSixel(whole, frame.View(), s, 0, PictureHeight());
+      SixelPicture shown;
+      std::string error;
+      ASSERT_TRUE(DecodeSixel(whole, shown, error)) << error;
+      const int left = column * s;
+      const int right = (column + 1) * s;
+      if (apart) {
+        PasteUpdate(shown, next, s, cell, left, pointRow * s, right, (pointRow + 1) * s);
+        PasteUpdate(shown, next, s, cell, left, stripTop * s, right, (stripTop + 9) * s);
+      } else {
+        PasteUpdate(shown, next, s, cell, left, pointRow * s, right, (stripTop + 9) * s);
+      }
+      const RgbImage expected = AsPercentages(ScaledPicture(next.View(), s, 0, PictureHeight()));
+      EXPECT_EQ(CompareImages(expected, shown.Picture, ActualDir(), Name("columns")), "");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Golden, SixelScreen, ::testing::ValuesIn(EncoderCases(1)),
                          [](const auto& info) { return EncoderCaseName(info.param); });
 
@@ -104,28 +159,44 @@ FrameView TinyFrame() {
   return frame;
 }
 
-const char TinyPalette[] =
-    "#0;2;0;0;0#1;2;0;0;67#2;2;0;67;0#3;2;0;67;67#4;2;67;0;0#5;2;67;0;67#6;2;67;33;0"
-    "#7;2;67;67;67#8;2;33;33;33#9;2;33;33;100#10;2;33;100;33#11;2;33;100;100"
-    "#12;2;100;33;33#13;2;100;33;100#14;2;100;100;33#15;2;100;100;100";
+// The tiny frame's colours as the palette gives them.
+const char Black[] = "#0;2;0;0;0";
+const char Blue[] = "#1;2;0;0;67";
+const char White[] = "#15;2;100;100;100";
 
 struct TinyCase {
   const char* Name;
   int Scale;
   int Top;
   int Bottom;
-  const char* Raster;   // "width;height"
+  int Left;
+  int Right;
+  const char* Raster;    // "width;height"
+  std::string Palette;   // the colours the image uses, and only those
   const char* Bands;
 };
 
 // A sixel is 63 plus its six bits, the band's top row the lowest bit.
-constexpr TinyCase TinyCases[] = {
-    {"whole", 1, 0, 7, "5;7", "#0!4zZ$#1!5C$#15!4?_-#0??@@@$#1@@"},
-    {"one_band", 1, 0, 6, "5;6", "#0!4zZ$#1!5C$#15!4?_"},
-    {"from_row_2", 1, 2, 7, "5;5", "#0MM]]U$#1PP@@@$#15!4?G"},
-    {"last_row", 1, 6, 7, "5;1", "#0??@@@$#1@@"},
-    {"scale_2_top", 2, 0, 6, "10;6", "#0!10N$#1!10o"},
-    {"scale_2_rest", 2, 10, 14, "10;4", "#0!4B!4NKK$#1!4K$#15!8?BB"},
+const TinyCase TinyCases[] = {
+    // name            scale top bottom left right raster   palette                  bands
+    {"whole",            1,   0,  7,     0,   5,  "5;7",   std::string(Black) + Blue + White,
+     "#0!4zZ$#1!5C$#15!4?_-#0??@@@$#1@@"},
+    {"one_band",         1,   0,  6,     0,   5,  "5;6",   std::string(Black) + Blue + White,
+     "#0!4zZ$#1!5C$#15!4?_"},
+    {"from_row_2",       1,   2,  7,     0,   5,  "5;5",   std::string(Black) + Blue + White,
+     "#0MM]]U$#1PP@@@$#15!4?G"},
+    {"last_row",         1,   6,  7,     0,   5,  "5;1",   std::string(Black) + Blue,
+     "#0??@@@$#1@@"},
+    {"scale_2_top",      2,   0,  6,     0,   10, "10;6",  std::string(Black) + Blue,
+     "#0!10N$#1!10o"},
+    {"scale_2_rest",     2,   10, 14,    0,   10, "10;4",  std::string(Black) + Blue + White,
+     "#0!4B!4NKK$#1!4K$#15!8?BB"},
+    {"columns_1_to_3",   1,   0,  7,     1,   4,  "3;7",   std::string(Black) + Blue,
+     "#0zzz$#1CCC-#0?@@$#1@"},
+    {"last_column",      1,   0,  6,     4,   5,  "1;6",   std::string(Black) + Blue + White,
+     "#0Z$#1C$#15_"},
+    {"half_columns",     2,   10, 14,    3,   8,  "5;4",   std::string(Black) + Blue,
+     "#0B!4N$#1K"},
 };
 
 }  // namespace
@@ -135,8 +206,8 @@ class SixelTiny : public ::testing::TestWithParam<TinyCase> {};
 TEST_P(SixelTiny, ImageIsExactlyTheHandWrittenOne) {
   const TinyCase& c = GetParam();
   std::string sixel;
-  AppendSixel(sixel, TinyFrame(), c.Scale, c.Top, c.Bottom);
-  const std::string expected = std::string("\x1bP0;1;0q\"1;1;") + c.Raster + TinyPalette +
+  AppendSixelPart(sixel, TinyFrame(), c.Scale, c.Top, c.Bottom, c.Left, c.Right);
+  const std::string expected = std::string("\x1bP0;1;0q\"1;1;") + c.Raster + c.Palette +
                                c.Bands + "\x1b\\";
   EXPECT_EQ(sixel, expected);
 }

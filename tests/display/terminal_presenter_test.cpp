@@ -146,7 +146,7 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
 };
 
 // The screen a terminal would show after the bytes, for either protocol. Sixel images
-// go to the cursor's text row (13 pixels) unless sixel scrolling is off; "ESC [ 2 J"
+// go to the cursor's text cell (6x13 pixels) unless sixel scrolling is off; "ESC [ 2 J"
 // clears. Kitty: the one image's pixels.
 struct Shown {
   RgbImage Screen;
@@ -159,17 +159,35 @@ size_t EndOfString(const std::string& bytes, size_t from) {
   return end == std::string::npos ? bytes.size() : end + 2;
 }
 
+// "ESC [ row ; column H": the cursor's cell, false for anything else.
+bool CursorMove(std::string_view rest, int& row, int& column, size_t& length) {
+  const size_t end = rest.find('H');
+  if (!rest.starts_with("\x1b[") || end == std::string_view::npos || end > 10) return false;
+  const std::string numbers(rest.substr(2, end - 2));
+  const size_t semicolon = numbers.find(';');
+  if (semicolon == std::string::npos || semicolon == 0 || semicolon + 1 == numbers.size() ||
+      numbers.find_first_not_of("0123456789;") != std::string::npos)
+    return false;
+  row = std::stoi(numbers);
+  column = std::stoi(numbers.substr(semicolon + 1));
+  length = end + 1;
+  return true;
+}
+
 Shown ShowSixel(const std::string& bytes, RgbImage screen) {
   Shown shown;
   bool atOrigin = false;
   int row = 1;
+  int column = 1;
   for (size_t at = 0; at < bytes.size();) {
     const std::string_view rest = std::string_view(bytes).substr(at);
+    size_t length = 0;
     if (rest.starts_with("\x1bP")) {
       const size_t end = EndOfString(bytes, at);
       SixelPicture picture;
       if (!DecodeSixel(bytes.substr(at, end - at), picture, shown.Error)) return shown;
-      Paste(screen, picture.Picture, atOrigin ? 0 : (row - 1) * 13, picture.Painted);
+      PasteAt(screen, picture.Picture, atOrigin ? 0 : (column - 1) * 6,
+              atOrigin ? 0 : (row - 1) * 13, picture.Painted);
       ++shown.Images;
       at = end;
     } else if (rest.starts_with("\x1b[?80h") || rest.starts_with("\x1b[?80l")) {
@@ -179,12 +197,10 @@ Shown ShowSixel(const std::string& bytes, RgbImage screen) {
       std::fill(screen.Pixels.begin(), screen.Pixels.end(), 0);
       at += 4;
     } else if (rest.starts_with("\x1b[H")) {
-      row = 1;
+      row = column = 1;
       at += 3;
-    } else if (rest.starts_with("\x1b[") && rest.find(";1H") != std::string_view::npos &&
-               rest.find(";1H") < 8) {
-      row = std::stoi(std::string(rest.substr(2)));
-      at += rest.find(";1H") + 3;
+    } else if (CursorMove(rest, row, column, length)) {
+      at += length;
     } else {
       ++at;
     }
@@ -211,6 +227,22 @@ RgbImage Blank(int width, int height) {
   return image;
 }
 
+// The widths of the pictures the bytes update the screen with: the sixel images' raster
+// widths and the kitty frame edits' s keys, in order.
+std::vector<int> UpdateWidths(const std::string& bytes, ImageProtocol protocol) {
+  const std::string key = protocol == ipKitty ? "a=f," : "\x1bP0;1;0q\"1;1;";
+  std::vector<int> widths;
+  for (size_t at = bytes.find(key); at != std::string::npos; at = bytes.find(key, at + 1)) {
+    if (protocol == ipSixel) {
+      widths.push_back(std::stoi(bytes.substr(at + key.size())));
+      continue;
+    }
+    const size_t width = bytes.find(",s=", at);
+    if (width < bytes.find("\x1b\\", at)) widths.push_back(std::stoi(bytes.substr(width + 3)));
+  }
+  return widths;
+}
+
 TEST_P(TerminalPresenterTest, AWholeFrameThenChangedRowsShowExactlyTheFrame) {
   OpenAndShow();
   std::string bytes = TakeHeard();
@@ -224,6 +256,11 @@ TEST_P(TerminalPresenterTest, AWholeFrameThenChangedRowsShowExactlyTheFrame) {
     bytes += step;
   }
   EXPECT_LT(largestStep * 4, wholeFrame) << "a sweep step sends its rows, not the frame";
+  const std::vector<int> widths = UpdateWidths(bytes.substr(wholeFrame), GetParam());
+  EXPECT_EQ(widths.size(), 40u * 2) << "the point and the strip mark, apart";
+  for (const int width : widths)
+    EXPECT_LE(width, GetParam() == ipKitty ? 1 : 6)
+        << "an update is its column, or for sixel the text column that holds it";
   const RgbImage expected = ScaledPicture(frame_.View(), 1, 0, 480);
   if (GetParam() == ipKitty) {
     KittyScreen screen;
