@@ -107,10 +107,19 @@ void Send() {
 
 // ---- Drawing ------------------------------------------------------------------------
 
+// xterm drops a sixel image larger than 1000 x 1000 pixels unless told otherwise, and
+// a terminal does not say its limit unasked: sixel pictures stay within it.
+constexpr int SixelLargest = 1000;
+
 void UpdateScale() {
   State.Geometry = CurrentGeometry(State.Abilities);
-  State.Scale = TerminalScale(State.Width, State.Height, State.Geometry.AreaWidth,
-                              State.Geometry.AreaHeight);
+  int width = State.Geometry.AreaWidth;
+  int height = State.Geometry.AreaHeight;
+  if (State.Protocol == ipSixel) {
+    width = std::min(width, SixelLargest);
+    height = std::min(height, SixelLargest);
+  }
+  State.Scale = TerminalScale(State.Width, State.Height, width, height);
 }
 
 // The whole kept frame at the top-left corner; the image shown before goes.

@@ -290,7 +290,10 @@ TEST_P(TerminalPresenterTest, AResizeRedrawsTheWholeFrameAtTheScaleThatNowFits) 
   });
   const std::string bytes = TakeHeard();
   EXPECT_NE(bytes.find("\x1b[2J"), std::string::npos) << "the screen is cleared first";
-  const RgbImage expected = ScaledPicture(frame_.View(), 2, 0, 960);
+  // Sixel pictures stay within 1000 x 1000 pixels (xterm's limit), so sixel keeps
+  // scale 1 there; either way the whole frame is drawn again.
+  const int scale = GetParam() == ipKitty ? 2 : 1;
+  const RgbImage expected = ScaledPicture(frame_.View(), scale, 0, 480 * scale);
   if (GetParam() == ipKitty) {
     KittyScreen screen;
     std::string error;
@@ -299,7 +302,7 @@ TEST_P(TerminalPresenterTest, AResizeRedrawsTheWholeFrameAtTheScaleThatNowFits) 
     EXPECT_EQ(CompareImages(expected, screen.Images.begin()->second, TALVIR_ACTUAL_DIR,
                             "terminal-kitty-resized"), "");
   } else {
-    const Shown shown = ShowSixel(bytes, Blank(1280, 960));
+    const Shown shown = ShowSixel(bytes, Blank(640 * scale, 480 * scale));
     ASSERT_EQ(shown.Error, "");
     EXPECT_EQ(CompareImages(AsPercentages(expected), shown.Screen, TALVIR_ACTUAL_DIR,
                             "terminal-sixel-resized"), "");
