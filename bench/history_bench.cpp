@@ -10,6 +10,7 @@
 
 #include "platform/console/history.h"
 #include "platform/console/history_format.h"
+#include "support/temporary_folder.h"
 
 namespace {
 
@@ -31,8 +32,9 @@ void BM_ReadHistoryMegabyte(benchmark::State& state) {
 BENCHMARK(BM_ReadHistoryMegabyte)->Unit(benchmark::kMillisecond);
 
 void BM_SaveAnswerIntoAFullFile(benchmark::State& state) {
-  std::string folder = "/tmp/talvir-bench-XXXXXX";
-  if (mkdtemp(folder.data()) == nullptr) {
+  const TemporaryFolder temporary;
+  const std::string& folder = temporary.Path;
+  if (folder.empty()) {
     state.SkipWithError("no temporary folder");
     return;
   }
@@ -47,7 +49,6 @@ void BM_SaveAnswerIntoAFullFile(benchmark::State& state) {
   std::ofstream(folder + "/talvir/history") << FormatHistory(full);
   int answer = 0;
   for (auto _ : state) KeepAnswer(hsFunction, "tan(x)/" + std::to_string(++answer % 2 + 2));
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_SaveAnswerIntoAFullFile)->Unit(benchmark::kMicrosecond);
 
