@@ -15,8 +15,8 @@
 
 #include "bench/map_watch.h"
 #include "bench/measure.h"
-#include "bench/pty_child.h"
 #include "tests/support/process.h"
+#include "tests/support/pty.h"
 #include "tests/support/xvfb.h"
 
 // Last: Xlib's macros must not meet the headers above.
@@ -56,6 +56,12 @@ double CpuNs(pid_t pid) {
   return error ? -1 : total;
 }
 
+// Writes the keys to the terminal at once: the moment they are typed is measured.
+bool TypeNow(PtyChild& child, std::string_view keys) {
+  child.Pending += keys;
+  return PumpPtys({&child}, [&] { return child.Pending.empty(); }, TimeoutMs);
+}
+
 std::vector<std::string> GnuplotEnvironment(const XServer& server) {
   return WithVariable(EnvironmentFor(server), "GNUTERM", "x11");
 }
@@ -87,10 +93,10 @@ double StartToText(const XServer& server, const std::vector<std::string>& argume
                    const std::vector<std::string>& environment, const char* text) {
   PtyChild child;
   const Clock::time_point start = Clock::now();
-  const bool ok = StartInPty(child, arguments, environment) &&
-                  WaitForPtyText(child, text, 1, TimeoutMs);
+  const bool ok = StartInPty(child, {arguments, environment}) &&
+                  SendAndWait(child, "", text, 1, TimeoutMs);
   const double ms = MsBetween(start, Clock::now());
-  StopPtyChild(child);
+  KillPty(child);
   (void)server;
   return ok ? ms : -1;
 }
@@ -135,11 +141,11 @@ bool MeasureTalvirAt(int scale, ScaleFigures& figures) {
   if (!StartXvfb(server, 800 * scale, 600 * scale)) return false;
   Display* watch = WatchMaps(server);
   PtyChild child;
-  bool ok = watch && StartInPty(child, {Program()}, EnvironmentFor(server)) &&
-            WaitForPtyText(child, FunctionPrompt, 1, TimeoutMs) && Type(child, "sin(x)\r") &&
-            WaitForPtyText(child, ZoomPrompt, 1, TimeoutMs);
+  bool ok = watch && StartInPty(child, {{Program()}, EnvironmentFor(server)}) &&
+            SendAndWait(child, "", FunctionPrompt, 1, TimeoutMs) &&
+            SendAndWait(child, "sin(x)\r", ZoomPrompt, 1, TimeoutMs);
   const Clock::time_point enter = Clock::now();
-  ok = ok && Type(child, "50\r");
+  ok = ok && TypeNow(child, "50\r");
   const Window window = ok ? WaitForMap(watch, TimeoutMs) : 0;
   ok = window != 0 && WaitForPicture(watch, window, TimeoutMs);
   figures.EnterToFrameMs = MsBetween(enter, Clock::now());
@@ -149,8 +155,8 @@ bool MeasureTalvirAt(int scale, ScaleFigures& figures) {
   figures.StepCpuUs = (CpuNs(child.Pid) - cpuStart) / 1e3 / (CountedMs / StepMs);
   figures.PeakMiB = PeakResidentMiB(child.Pid);
   ok = ok && RequestClose(server, std::to_string(window)) &&
-       WaitForPtyText(child, FunctionPrompt, 2, TimeoutMs);
-  StopPtyChild(child);
+       SendAndWait(child, "", FunctionPrompt, 2, TimeoutMs);
+  KillPty(child);
   if (watch) XCloseDisplay(watch);
   StopXvfb(server);
   return ok;
@@ -162,14 +168,15 @@ bool MeasureGnuplotAt(int scale, double& gnuplotMiB, double& helperMiB) {
   if (!StartXvfb(server, 800 * scale, 600 * scale)) return false;
   Display* watch = WatchMaps(server);
   PtyChild child;
-  bool ok = watch && StartInPty(child, {"gnuplot"}, GnuplotEnvironment(server)) &&
-            WaitForPtyText(child, GnuplotPrompt, 1, TimeoutMs) && Type(child, "plot sin(x)\n") &&
+  bool ok = watch && StartInPty(child, {{"gnuplot"}, GnuplotEnvironment(server)}) &&
+            SendAndWait(child, "", GnuplotPrompt, 1, TimeoutMs) &&
+            TypeNow(child, "plot sin(x)\n") &&
             WaitForMap(watch, TimeoutMs) != 0;
   std::this_thread::sleep_for(std::chrono::milliseconds(SettleMs));
   gnuplotMiB = PeakResidentMiB(child.Pid);
   const pid_t helper = FindDescendant(child.Pid, "gnuplot_x11");
   helperMiB = helper > 0 ? PeakResidentMiB(helper) : -1;
-  StopPtyChild(child);
+  KillPty(child);
   if (watch) XCloseDisplay(watch);
   StopXvfb(server);
   return ok;

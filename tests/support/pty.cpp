@@ -150,6 +150,7 @@ std::vector<int> FinishPtys(const std::vector<PtyChild*>& children, int timeoutM
 
 void KillPty(PtyChild& child) {
   if (child.Pid > 0 && !child.Reaped) {
+    kill(-child.Pid, SIGKILL);   // the terminal's session: helpers the program started too
     kill(child.Pid, SIGKILL);
     TryReap(child, 0);
   }

@@ -43,5 +43,6 @@ bool WaitForRawMode(PtyChild& child, int timeoutMs = 2000);
 // timeoutMs is killed. The exit codes, -1 for a child that did not exit by itself.
 std::vector<int> FinishPtys(const std::vector<PtyChild*>& children, int timeoutMs = 10000);
 
-// Kills and reaps the child, closes its terminal. Safe to call twice.
+// Kills the child and what it started on its terminal, reaps it, closes the terminal.
+// Safe to call twice.
 void KillPty(PtyChild& child);
