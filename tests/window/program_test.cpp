@@ -28,34 +28,27 @@ ChildOptions Program(std::vector<std::string> environment) {
   return ChildOptions{{TALVIR_PROGRAM}, std::move(environment), coPipe};
 }
 
+// What the program writes when it finds no display: the message, then the farewell.
+const std::string NoGraphics = std::string(texts::NoGraphics) + "\n" + Farewell;
+
 TEST(ProgramWithoutDisplay, SaysItHasNoGraphicsAndEnds) {
   const ChildResult result =
       RunChild(Program(EnvironmentWithoutDisplay()), "sin(x)\n50\n", PromptTimeoutMs);
   EXPECT_TRUE(result.Finished);
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Output,
-            std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
-                Farewell);
+  EXPECT_EQ(result.Output, NoGraphics);
   EXPECT_EQ(result.Errors, "");
-}
-
-// The environment without the named variable.
-std::vector<std::string> Without(std::vector<std::string> environment, const std::string& name) {
-  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name + "="); });
-  return environment;
 }
 
 // An empty SDL_VIDEODRIVER names no driver: the program looks for a display as without
 // it, and SDL's Wayland driver, which has no runtime folder to look in, says nothing.
 TEST(ProgramWithEmptyVideoDriver, HasNoGraphicsWithoutADisplayAndSaysNothingElse) {
   const std::vector<std::string> environment =
-      WithVariable(Without(EnvironmentWithoutDisplay(), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+      WithVariable(WithoutVariable(EnvironmentWithoutDisplay(), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
   const ChildResult result = RunChild(Program(environment), "sin(x)\n50\n", PromptTimeoutMs);
   EXPECT_TRUE(result.Finished);
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Output,
-            std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
-                Farewell);
+  EXPECT_EQ(result.Output, NoGraphics);
   EXPECT_EQ(result.Errors, "");
 }
 
@@ -64,7 +57,7 @@ TEST(ProgramWithEmptyVideoDriver, OpensItsWindowOnTheXDisplay) {
   ASSERT_TRUE(StartXvfb(server, 800, 600));
   Child talvir;
   const std::vector<std::string> environment =
-      WithVariable(Without(EnvironmentFor(server), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+      WithVariable(WithoutVariable(EnvironmentFor(server), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
   ASSERT_TRUE(StartChild(talvir, Program(environment)));
   EXPECT_TRUE(WaitForText(talvir, FunctionPrompt, 1, PromptTimeoutMs));
   EXPECT_TRUE(SendInput(talvir, "sin(x)\n50\n"));

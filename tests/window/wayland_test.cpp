@@ -28,8 +28,8 @@ ChildOptions Program(std::vector<std::string> environment) {
   return ChildOptions{{TALVIR_PROGRAM}, std::move(environment), coPipe};
 }
 
-const std::string NoGraphics =
-    std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") + Farewell;
+// What the program writes when it finds no display: the message, then the farewell.
+const std::string NoGraphics = std::string(texts::NoGraphics) + "\n" + Farewell;
 
 // Both with SDL choosing the driver and with Wayland named.
 class ProgramOnSeatlessWayland : public ::testing::TestWithParam<const char*> {};
