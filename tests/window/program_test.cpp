@@ -14,22 +14,13 @@
 #include "tests/support/png.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
+#include "tests/window/program_run.h"
 
 namespace {
 
-constexpr const char* Title = "TALVIR";
-const std::string FunctionPrompt(texts::FunctionPrompt);
+using namespace program_run;
+
 const std::string ZoomPrompt(texts::ZoomPrompt);
-const std::string Farewell(texts::Farewell);
-constexpr int PromptTimeoutMs = 10000;
-constexpr int SweepTimeoutMs = 150000;   // the sweep itself takes 64 s
-
-ChildOptions Program(std::vector<std::string> environment) {
-  return ChildOptions{{TALVIR_PROGRAM}, std::move(environment), coPipe};
-}
-
-// What the program writes when it finds no display: the message, then the farewell.
-const std::string NoGraphics = std::string(texts::NoGraphics) + "\n" + Farewell;
 
 TEST(ProgramWithoutDisplay, SaysItHasNoGraphicsAndEnds) {
   const ChildResult result =
