@@ -201,7 +201,7 @@ void ChooseFramebuffer() {
 // The display went away: nothing may reach it again, so the window is forgotten as if
 // it had never been, and the program ends as after any fault, farewell included.
 void DisplayLost() {
-  ForgetX11Connection();
+  GuardWindow(0);
   X11PictureForget();
   State = SdlState{};
   Layout = SurfaceLayout{};
@@ -295,7 +295,7 @@ int DisplayFd(SDL_Window* window) {
   switch (info.subsystem) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     case SDL_SYSWM_X11:
-      GuardWindow(info.info.x11.display, info.info.x11.window);
+      GuardWindow(info.info.x11.window);
       State.X11 = info.info.x11.display;
       State.X11Window = info.info.x11.window;
       return ConnectionNumber(info.info.x11.display);
@@ -717,11 +717,10 @@ void Hide() {
 }
 
 void Close() {
-  GuardWindow(nullptr, 0);
+  GuardWindow(0);
   X11PictureStop();
   if (State.Window) SDL_DestroyWindow(State.Window);
-  SettleX11Errors();
-  ForgetX11Connection();
+  SettleX11Errors(State.X11);
   if (State.SdlUp) SDL_Quit();
   State = SdlState{};
   Layout = SurfaceLayout{};
@@ -864,11 +863,11 @@ bool Block(int inputFd, Duration time) {
 // a new window with the kept picture.
 bool WindowDestroyedFromOutside() {
   if (!State.Window || !TakeWindowDestroyed()) return false;
-  GuardWindow(nullptr, 0);
+  GuardWindow(0);
   X11PictureStop();
   State.Flushed = false;
   SDL_DestroyWindow(State.Window);
-  SettleX11Errors();
+  SettleX11Errors(State.X11);
   State.Window = nullptr;
   State.Visible = false;
   Layout = SurfaceLayout{};

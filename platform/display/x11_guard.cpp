@@ -14,7 +14,6 @@ using Sync = int (*)(Display*, Bool);
 
 void (*OnLost)() = nullptr;
 Sync SyncConnection = nullptr;
-Display* Connection = nullptr;
 XID Guarded = 0;
 bool WindowDestroyed = false;
 
@@ -52,8 +51,7 @@ bool GuardX11Connection(void (*onLost)()) {
   return found;
 }
 
-void GuardWindow(void* display, unsigned long window) {
-  if (display != nullptr) Connection = static_cast<Display*>(display);
+void GuardWindow(unsigned long window) {
   Guarded = window;
   WindowDestroyed = false;
 }
@@ -67,12 +65,7 @@ bool TakeWindowDestroyed() {
 // The errors of requests still on their way (destroying a window that is already gone)
 // arrive now, while the handler above is in place, and not later, after SDL has put
 // Xlib's own one back at its end.
-void SettleX11Errors() {
-  if (SyncConnection != nullptr && Connection != nullptr) SyncConnection(Connection, False);
-}
-
-void ForgetX11Connection() {
-  Connection = nullptr;
-  Guarded = 0;
-  WindowDestroyed = false;
+void SettleX11Errors(void* display) {
+  if (SyncConnection != nullptr && display != nullptr)
+    SyncConnection(static_cast<Display*>(display), False);
 }

@@ -6,17 +6,13 @@
 // False when the X library is not loaded (another video driver).
 bool GuardX11Connection(void (*onLost)());
 
-// The X window whose loss matters: the program's window (0: none), on the connection
-// display (an Xlib Display; nullptr keeps the one given before).
-void GuardWindow(void* display, unsigned long window);
+// The X window whose loss matters: the program's window (0: none).
+void GuardWindow(unsigned long window);
 
 // True once when X reported that the guarded window no longer exists: another client
 // destroyed it.
 bool TakeWindowDestroyed();
 
 // Waits until the X server has answered every request sent so far, so that their errors
-// reach the handler that ignores them. Nothing without a connection.
-void SettleX11Errors();
-
-// The connection is about to be closed: nothing of it is used again.
-void ForgetX11Connection();
+// reach the handler that ignores them. display: the Xlib Display; nothing when nullptr.
+void SettleX11Errors(void* display);

@@ -14,48 +14,32 @@
 #include "tests/support/png.h"
 #include "tests/support/process.h"
 #include "tests/support/xvfb.h"
+#include "tests/window/program_run.h"
 
 namespace {
 
-constexpr const char* Title = "TALVIR";
-const std::string FunctionPrompt(texts::FunctionPrompt);
-const std::string ZoomPrompt(texts::ZoomPrompt);
-const std::string Farewell(texts::Farewell);
-constexpr int PromptTimeoutMs = 10000;
-constexpr int SweepTimeoutMs = 150000;   // the sweep itself takes 64 s
+using namespace program_run;
 
-ChildOptions Program(std::vector<std::string> environment) {
-  return ChildOptions{{TALVIR_PROGRAM}, std::move(environment), coPipe};
-}
+const std::string ZoomPrompt(texts::ZoomPrompt);
 
 TEST(ProgramWithoutDisplay, SaysItHasNoGraphicsAndEnds) {
   const ChildResult result =
       RunChild(Program(EnvironmentWithoutDisplay()), "sin(x)\n50\n", PromptTimeoutMs);
   EXPECT_TRUE(result.Finished);
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Output,
-            std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
-                Farewell);
+  EXPECT_EQ(result.Output, NoGraphics);
   EXPECT_EQ(result.Errors, "");
-}
-
-// The environment without the named variable.
-std::vector<std::string> Without(std::vector<std::string> environment, const std::string& name) {
-  std::erase_if(environment, [&](const std::string& entry) { return entry.starts_with(name + "="); });
-  return environment;
 }
 
 // An empty SDL_VIDEODRIVER names no driver: the program looks for a display as without
 // it, and SDL's Wayland driver, which has no runtime folder to look in, says nothing.
 TEST(ProgramWithEmptyVideoDriver, HasNoGraphicsWithoutADisplayAndSaysNothingElse) {
   const std::vector<std::string> environment =
-      WithVariable(Without(EnvironmentWithoutDisplay(), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+      WithVariable(WithoutVariable(EnvironmentWithoutDisplay(), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
   const ChildResult result = RunChild(Program(environment), "sin(x)\n50\n", PromptTimeoutMs);
   EXPECT_TRUE(result.Finished);
   EXPECT_EQ(result.ExitCode, 0);
-  EXPECT_EQ(result.Output,
-            std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") +
-                Farewell);
+  EXPECT_EQ(result.Output, NoGraphics);
   EXPECT_EQ(result.Errors, "");
 }
 
@@ -64,7 +48,7 @@ TEST(ProgramWithEmptyVideoDriver, OpensItsWindowOnTheXDisplay) {
   ASSERT_TRUE(StartXvfb(server, 800, 600));
   Child talvir;
   const std::vector<std::string> environment =
-      WithVariable(Without(EnvironmentFor(server), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
+      WithVariable(WithoutVariable(EnvironmentFor(server), "XDG_RUNTIME_DIR"), "SDL_VIDEODRIVER", "");
   ASSERT_TRUE(StartChild(talvir, Program(environment)));
   EXPECT_TRUE(WaitForText(talvir, FunctionPrompt, 1, PromptTimeoutMs));
   EXPECT_TRUE(SendInput(talvir, "sin(x)\n50\n"));

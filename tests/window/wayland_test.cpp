@@ -15,21 +15,11 @@
 #include "tests/support/process.h"
 #include "tests/support/weston.h"
 #include "tests/support/xvfb.h"
+#include "tests/window/program_run.h"
 
 namespace {
 
-constexpr const char* Title = "TALVIR";
-const std::string FunctionPrompt(texts::FunctionPrompt);
-const std::string Farewell(texts::Farewell);
-constexpr int PromptTimeoutMs = 10000;
-constexpr int SweepTimeoutMs = 150000;   // the sweep itself takes 64 s
-
-ChildOptions Program(std::vector<std::string> environment) {
-  return ChildOptions{{TALVIR_PROGRAM}, std::move(environment), coPipe};
-}
-
-const std::string NoGraphics =
-    std::string("Errore: Non sono riuscito ad inizializzare la modalita` grafica.\n") + Farewell;
+using namespace program_run;
 
 // Both with SDL choosing the driver and with Wayland named.
 class ProgramOnSeatlessWayland : public ::testing::TestWithParam<const char*> {};
