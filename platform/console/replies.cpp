@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/console/write_all.h"
+
 namespace {
 
 constexpr char Esc = '\x1b';
@@ -135,16 +137,6 @@ ReadOutcome ReadSome(int inFd, int timeoutMs, std::string& bytes) {
   return got < 0 && (errno == EINTR || errno == EAGAIN) ? roNothing : roEnd;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(done));
-  }
-  return true;
-}
-
 }  // namespace
 
 ReplyScan TakeReplies(std::string& bytes, size_t from, TerminalReplies& replies) {
@@ -164,7 +156,7 @@ ReplyScan TakeReplies(std::string& bytes, size_t from, TerminalReplies& replies)
 bool QueryTerminal(int inFd, int outFd, std::string_view query, int deadlineMs,
                    std::string& typeAhead, TerminalReplies& replies) {
   const size_t start = typeAhead.size();
-  if (!WriteAll(outFd, query)) return true;     // nothing asked: nothing to wait for
+  if (!WriteAllBytes(outFd, query.data(), query.size())) return true;     // nothing asked: nothing to wait for
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(deadlineMs);
   while (!replies.Attributes) {
     const int left = MillisecondsLeft(end);
