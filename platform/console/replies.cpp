@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/console/pacing.h"
 #include "platform/console/write_all.h"
 
 namespace {
@@ -112,12 +113,7 @@ void Record(const Match& match, TerminalReplies& replies) {
   }
 }
 
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point end) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-  return static_cast<int>(std::max<long long>(left.count(), 0));
-}
+using Clock = PaceClock;
 
 enum ReadOutcome : int { roData, roNothing, roEnd };
 
