@@ -39,10 +39,11 @@ constexpr std::array<NamedValue, 4> Screens  = {{{"auto",    scAuto},
                                                  {"kitty",   scKitty},
                                                  {"sixel",   scSixel}}};
 
-template <size_t N>
-const NamedValue* FindName(const std::array<NamedValue, N>& names, std::string_view name) {
-  for (const NamedValue& entry : names)
-    if (entry.Name == name) return &entry;
+// The row of a table whose Name is name; nullptr when there is none.
+template <typename Row, size_t N>
+const Row* FindRow(const std::array<Row, N>& rows, std::string_view name) {
+  for (const Row& row : rows)
+    if (row.Name == name) return &row;
   return nullptr;
 }
 
@@ -68,13 +69,13 @@ void TakeVersion(Parse& parse, std::string_view) {
 }
 
 void TakeAdapter(Parse& parse, std::string_view value) {
-  const NamedValue* adapter = FindName(Adapters, value);
+  const NamedValue* adapter = FindRow(Adapters, value);
   if (!adapter) return Fail(parse, "unknown adapter " + Quoted(value) + " (vga, ega, cga or herc)");
   parse.Line.Adapter = static_cast<int16_t>(adapter->Value);
 }
 
 void TakeScreen(Parse& parse, std::string_view value) {
-  const NamedValue* screen = FindName(Screens, value);
+  const NamedValue* screen = FindRow(Screens, value);
   if (!screen)
     return Fail(parse, "unknown screen " + Quoted(value) + " (auto, window, kitty or sixel)");
   parse.Line.Screen = static_cast<ScreenChoice>(screen->Value);
@@ -118,12 +119,6 @@ constexpr std::array<OptionRow, 6> Options = {{{"help",     false,  TakeHelp},
                                                {"png",      true,   TakePng},
                                                {"zoom",     true,   TakeZoom}}};
 
-const OptionRow* FindOption(std::string_view name) {
-  for (const OptionRow& row : Options)
-    if (row.Name == name) return &row;
-  return nullptr;
-}
-
 // One argument that starts with "--"; the next one is its value when it takes one and
 // has no "=". Returns the number of arguments used.
 size_t TakeOption(Parse& parse, std::string_view argument, const std::string_view* next) {
@@ -132,7 +127,7 @@ size_t TakeOption(Parse& parse, std::string_view argument, const std::string_vie
   const bool inlineValue = equals != std::string_view::npos;
   std::string_view value = inlineValue ? name.substr(equals + 1) : std::string_view{};
   if (inlineValue) name = name.substr(0, equals);
-  const OptionRow* row = FindOption(name);
+  const OptionRow* row = FindRow(Options, name);
   const std::string shown = Quoted("--" + std::string(name));
   if (!row) return FailAt(parse, WithUsage("unknown option " + shown));
   if (!row->TakesValue && inlineValue) return FailAt(parse, "option " + shown + " takes no value");

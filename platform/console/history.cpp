@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "platform/console/history_format.h"
+#include "platform/console/write_all.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -123,22 +124,12 @@ std::optional<std::string> FileToReplace(const std::string& path) {
   return target;
 }
 
-bool WriteAll(int fd, const std::string& text) {
-  for (size_t done = 0; done < text.size();) {
-    const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
 // Writes the text to a new private file next to path and renames it over path.
 bool ReplaceFile(const std::string& path, const std::string& text) {
   std::string temporary = path.substr(0, path.rfind('/')) + "/history.XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool written = fchmod(fd, 0600) == 0 && WriteAll(fd, text);
+  bool written = fchmod(fd, 0600) == 0 && WriteAllBytes(fd, text.data(), text.size());
   written = close(fd) == 0 && written;
   if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
   unlink(temporary.c_str());

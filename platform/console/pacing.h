@@ -1,4 +1,5 @@
-// The deadlines of the pauses: a run of pauses keeps to the clock.
+// The deadlines of the pauses and of the terminal's replies: a run of pauses keeps to
+// the clock, and a wait is told how long is left.
 #pragma once
 
 #include <chrono>
@@ -14,3 +15,7 @@ using PaceClock = std::chrono::steady_clock;
 // of short pauses to catch up.
 PaceClock::time_point NextDeadline(std::optional<PaceClock::time_point> last,
                                    PaceClock::time_point now, PaceClock::duration length);
+
+// The whole milliseconds from now until end, rounded up so a wait never ends early;
+// 0 once end has passed.
+int MillisecondsLeft(PaceClock::time_point end);

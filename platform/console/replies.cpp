@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/console/pacing.h"
+#include "platform/console/write_all.h"
+
 namespace {
 
 constexpr char Esc = '\x1b';
@@ -110,12 +113,7 @@ void Record(const Match& match, TerminalReplies& replies) {
   }
 }
 
-using Clock = std::chrono::steady_clock;
-
-int MillisecondsLeft(Clock::time_point end) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-  return static_cast<int>(std::max<long long>(left.count(), 0));
-}
+using Clock = PaceClock;
 
 enum ReadOutcome : int { roData, roNothing, roEnd };
 
@@ -133,16 +131,6 @@ ReadOutcome ReadSome(int inFd, int timeoutMs, std::string& bytes) {
     return roData;
   }
   return got < 0 && (errno == EINTR || errno == EAGAIN) ? roNothing : roEnd;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t done = write(fd, bytes.data(), bytes.size());
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes.remove_prefix(static_cast<size_t>(done));
-  }
-  return true;
 }
 
 }  // namespace
@@ -164,7 +152,7 @@ ReplyScan TakeReplies(std::string& bytes, size_t from, TerminalReplies& replies)
 bool QueryTerminal(int inFd, int outFd, std::string_view query, int deadlineMs,
                    std::string& typeAhead, TerminalReplies& replies) {
   const size_t start = typeAhead.size();
-  if (!WriteAll(outFd, query)) return true;     // nothing asked: nothing to wait for
+  if (!WriteAllBytes(outFd, query.data(), query.size())) return true;     // nothing asked: nothing to wait for
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(deadlineMs);
   while (!replies.Attributes) {
     const int left = MillisecondsLeft(end);

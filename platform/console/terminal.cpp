@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/console/capabilities.h"
 #include "platform/console/input.h"
+#include "platform/console/write_all.h"
 
 TerminalInfo Terminal;
 
@@ -69,14 +70,7 @@ termios RawFrom(const termios& settings) {
 }  // namespace
 
 bool WriteOut(const char* bytes, unsigned long length) {
-  while (length > 0) {
-    const ssize_t done = write(STDOUT_FILENO, bytes, length);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    bytes += done;
-    length -= static_cast<unsigned long>(done);
-  }
-  return true;
+  return WriteAllBytes(STDOUT_FILENO, bytes, length);
 }
 
 void InitTerminal() {

@@ -7,7 +7,6 @@
 // every late wake-up, is not added to a sweep.
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -34,11 +33,6 @@ std::optional<Clock::time_point> LastDeadline;
 Clock::time_point PauseDeadline(int milliseconds) {
   LastDeadline = NextDeadline(LastDeadline, Clock::now(), std::chrono::milliseconds(milliseconds));
   return *LastDeadline;
-}
-
-int MillisecondsLeft(Clock::time_point end) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-  return static_cast<int>(std::max<long long>(left.count(), 0));
 }
 
 // Acts on a window event of a wait; true when it ends the wait (a close, or a key when
