@@ -190,16 +190,18 @@ void Redisplay() {
 
 // ---- Keeping the frame ----------------------------------------------------------------
 
-// A frame of another size or kind than the kept one: kept anew, all black.
-void AdoptFrame(const FrameView& frame) {
+// A frame of another size or kind than the kept one: kept anew, all black. True when
+// it was.
+bool AdoptFrame(const FrameView& frame) {
   if (frame.Width == State.Width && frame.Height == State.Height &&
       frame.TwoColour == State.TwoColour && !State.Kept.empty())
-    return;
+    return false;
   State.Width = frame.Width;
   State.Height = frame.Height;
   State.TwoColour = frame.TwoColour;
   State.Kept.assign(static_cast<size_t>(frame.Width) * frame.Height, 0);
   State.Drawn = false;
+  return true;
 }
 
 // The first and the last byte in which a differs from b, which are not the same: eight
@@ -231,16 +233,33 @@ int LastDifference(const uint8_t* a, const uint8_t* b, int size) {
   return end - 1;
 }
 
-// Copies one row into the kept frame; false if it had not changed, else the first and the
-// last column that did.
-bool KeepRow(const FrameView& frame, int row, int& left, int& right) {
-  const size_t start = static_cast<size_t>(row) * frame.Width;
+// The columns of a row that may have changed, inclusive.
+struct ColumnSpan {
+  int First = 0;
+  int Last = -1;
+};
+
+// The columns the frame says were drawn since the last present; every column of a frame
+// kept anew (the kept copy is black, not what was presented before).
+ColumnSpan ChangedColumns(const FrameView& frame, bool adopted) {
+  if (adopted) return {0, frame.Width - 1};
+  return {std::clamp(frame.FirstChangedColumn, 0, frame.Width - 1),
+          std::min(frame.LastChangedColumn, frame.Width - 1)};
+}
+
+// Copies the span of one row into the kept frame; false if it had not changed, else the
+// first and the last column that did. The span is not empty.
+bool KeepRow(const FrameView& frame, int row, ColumnSpan span, int& left, int& right) {
+  const size_t start = static_cast<size_t>(row) * frame.Width + span.First;
+  const int width = span.Last - span.First + 1;
   uint8_t* kept = State.Kept.data() + start;
   const uint8_t* pixels = frame.Pixels + start;
-  if (std::memcmp(kept, pixels, static_cast<size_t>(frame.Width)) == 0) return false;
-  left = FirstDifference(kept, pixels, frame.Width);
-  right = LastDifference(kept, pixels, frame.Width);
-  std::memcpy(kept + left, pixels + left, static_cast<size_t>(right - left + 1));
+  if (std::memcmp(kept, pixels, static_cast<size_t>(width)) == 0) return false;
+  const int first = FirstDifference(kept, pixels, width);
+  const int last = LastDifference(kept, pixels, width);
+  std::memcpy(kept + first, pixels + first, static_cast<size_t>(last - first + 1));
+  left = span.First + first;
+  right = span.First + last;
   return true;
 }
 
@@ -316,14 +335,14 @@ void Close() {
 
 void Present(const FrameView& frame, int firstRow, int lastRow) {
   if (!State.Open || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
-  AdoptFrame(frame);
+  const ColumnSpan span = ChangedColumns(frame, AdoptFrame(frame));
   const int first = std::max(firstRow, 0);
-  const int last = std::min(lastRow, frame.Height - 1);
+  const int last = span.Last < span.First ? -1 : std::min(lastRow, frame.Height - 1);
   Change change;
   for (int row = first; row <= last; ++row) {
     int left = 0;
     int right = 0;
-    if (KeepRow(frame, row, left, right)) AddChangedRow(change, row, left, right);
+    if (KeepRow(frame, row, span, left, right)) AddChangedRow(change, row, left, right);
   }
   if (change.First >= 0) DrawChange(change);
   if (State.Visible && !State.Drawn) DrawWhole();

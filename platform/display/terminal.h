@@ -17,7 +17,3 @@ const Presenter& TerminalPresenter(ImageProtocol protocol);
 // The terminal's answers are asked for once and kept for the run; this forgets them, so
 // that the next Open asks again (tests change terminals).
 void ForgetTerminalAnswers();
-
-// The largest whole scale at which a frame fits the text area (pixels); 1 when the area
-// is unknown or smaller than the frame.
-int TerminalScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight);

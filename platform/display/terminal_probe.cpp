@@ -33,15 +33,17 @@ bool KernelKnowsPixels() {
   return ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_xpixel > 0 && size.ws_ypixel > 0;
 }
 
+// Inside tmux or screen only the multiplexer's own answers count, and the kitty query
+// is never sent there (tmux shows it as the pane's title).
+bool InsideMultiplexer() {
+  const char* term = std::getenv("TERM");
+  return Set("TMUX") || Set("STY") || StartsWith(term, "screen") || StartsWith(term, "tmux");
+}
+
 }  // namespace
 
 bool TerminalMayBeAsked(const char* term) {
   return term != nullptr && *term != '\0' && std::string_view(term) != "dumb";
-}
-
-bool InsideMultiplexer() {
-  const char* term = std::getenv("TERM");
-  return Set("TMUX") || Set("STY") || StartsWith(term, "screen") || StartsWith(term, "tmux");
 }
 
 std::string ProbeQuery(bool multiplexer, bool sizeReports) {

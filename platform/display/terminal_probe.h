@@ -21,10 +21,6 @@ struct TerminalAbilities {
 // or "dumb" (a terminal without control sequences would print the question).
 bool TerminalMayBeAsked(const char* term);
 
-// Inside tmux or screen only the multiplexer's own answers count, and the kitty query
-// is never sent there (tmux shows it as the pane's title).
-bool InsideMultiplexer();
-
 // The question: one string, written at once. sizeReports: ask for the text area and
 // cell size in pixels too.
 std::string ProbeQuery(bool multiplexer, bool sizeReports);

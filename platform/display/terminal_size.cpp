@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/display/terminal.h"
-
 namespace {
 
 int WakeEnds[2] = {-1, -1};

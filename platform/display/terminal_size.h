@@ -18,6 +18,10 @@ struct TerminalGeometry {
 // at the probe (its cell size times the cells now, or else its text area then).
 TerminalGeometry CurrentGeometry(const TerminalAbilities& said);
 
+// The largest whole scale at which a frame fits the text area (pixels); 1 when the area
+// is unknown or smaller than the frame.
+int TerminalScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight);
+
 // Watching for resizes: the handler writes to a pipe that waits poll on. ResizeFd is -1
 // while not watching. TakeResize empties the pipe and tells whether a resize came.
 bool WatchResizes();

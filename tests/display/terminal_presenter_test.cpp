@@ -227,6 +227,16 @@ RgbImage Blank(int width, int height) {
   return image;
 }
 
+// The kitty commands among the bytes, applied to an empty screen, leave one image, the
+// expected picture (written under name when it is not).
+void ExpectOneKittyImage(const std::string& bytes, const RgbImage& expected, const char* name) {
+  KittyScreen screen;
+  std::string error;
+  ASSERT_TRUE(ApplyKitty(screen, KittyCommands(bytes), error)) << error;
+  ASSERT_EQ(screen.Images.size(), 1u);
+  EXPECT_EQ(CompareImages(expected, screen.Images.begin()->second, TALVIR_ACTUAL_DIR, name), "");
+}
+
 // The widths of the pictures the bytes update the screen with: the sixel images' raster
 // widths and the kitty frame edits' s keys, in order.
 std::vector<int> UpdateWidths(const std::string& bytes, ImageProtocol protocol) {
@@ -263,12 +273,7 @@ TEST_P(TerminalPresenterTest, AWholeFrameThenChangedRowsShowExactlyTheFrame) {
         << "an update is its column, or for sixel the text column that holds it";
   const RgbImage expected = ScaledPicture(frame_.View(), 1, 0, 480);
   if (GetParam() == ipKitty) {
-    KittyScreen screen;
-    std::string error;
-    ASSERT_TRUE(ApplyKitty(screen, KittyCommands(bytes), error)) << error;
-    ASSERT_EQ(screen.Images.size(), 1u);
-    EXPECT_EQ(CompareImages(expected, screen.Images.begin()->second, TALVIR_ACTUAL_DIR,
-                            "terminal-kitty-steps"), "");
+    ExpectOneKittyImage(bytes, expected, "terminal-kitty-steps");
   } else {
     const Shown shown = ShowSixel(bytes, Blank(640, 480));
     ASSERT_EQ(shown.Error, "");
@@ -295,12 +300,7 @@ TEST_P(TerminalPresenterTest, AResizeRedrawsTheWholeFrameAtTheScaleThatNowFits) 
   const int scale = GetParam() == ipKitty ? 2 : 1;
   const RgbImage expected = ScaledPicture(frame_.View(), scale, 0, 480 * scale);
   if (GetParam() == ipKitty) {
-    KittyScreen screen;
-    std::string error;
-    ASSERT_TRUE(ApplyKitty(screen, KittyCommands(bytes), error)) << error;
-    ASSERT_EQ(screen.Images.size(), 1u);
-    EXPECT_EQ(CompareImages(expected, screen.Images.begin()->second, TALVIR_ACTUAL_DIR,
-                            "terminal-kitty-resized"), "");
+    ExpectOneKittyImage(bytes, expected, "terminal-kitty-resized");
   } else {
     const Shown shown = ShowSixel(bytes, Blank(640 * scale, 480 * scale));
     ASSERT_EQ(shown.Error, "");
