@@ -1,8 +1,12 @@
 // The kept answers: reading the most a history file may give (its newest megabyte), and
 // saving one answer into a full file (lock, read again, write a new file, rename), which
-// happens after every answer typed.
+// happens after every answer typed, and the most an answer waits while another program
+// holds the file's lock (the answer then waits, unsaved, for the next save).
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -51,5 +55,27 @@ void BM_SaveAnswerIntoAFullFile(benchmark::State& state) {
   for (auto _ : state) KeepAnswer(hsFunction, "tan(x)/" + std::to_string(++answer % 2 + 2));
 }
 BENCHMARK(BM_SaveAnswerIntoAFullFile)->Unit(benchmark::kMicrosecond);
+
+void BM_AnswerWhileTheLockIsHeldElsewhere(benchmark::State& state) {
+  const TemporaryFolder temporary;
+  const std::string folder = temporary.Path + "/talvir";
+  if (temporary.Path.empty() || !std::filesystem::create_directory(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  setenv("XDG_STATE_HOME", temporary.Path.c_str(), 1);
+  unsetenv("TALVIR_HISTORY");
+  // A lock of its own open folder conflicts with the save's, as another program's would.
+  const int lock = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) {
+    state.SkipWithError("no lock");
+    return;
+  }
+  int answer = 0;
+  for (auto _ : state) KeepAnswer(hsFunction, "tan(x)/" + std::to_string(++answer));
+  close(lock);
+  KeepAnswer(hsFunction, "sin(x)");   // the lock let go: every waiting answer is saved
+}
+BENCHMARK(BM_AnswerWhileTheLockIsHeldElsewhere)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace

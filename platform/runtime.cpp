@@ -17,6 +17,7 @@
 
 ExitProcedure ExitProc = nullptr;
 void (*LeaveGraphicsHook)() = nullptr;
+void (*SaveAnswersHook)() = nullptr;
 
 namespace {
 
@@ -120,6 +121,9 @@ void Halt(int code) {
   ExitProc = nullptr;
   if (procedure != nullptr) procedure();
   RestoreConsole();
+  void (*save)() = SaveAnswersHook;
+  SaveAnswersHook = nullptr;
+  if (save != nullptr) save();
   std::_Exit(code);
 }
 

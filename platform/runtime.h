@@ -38,6 +38,10 @@ void InitRunTime();
 // a stop the console writes its line again. Called by every console operation.
 void CheckSignals();
 
+// Set while answers wait to be saved for later runs: Halt calls it (once) after the
+// terminal is restored, so that the last of them are saved as the program ends.
+extern void (*SaveAnswersHook)();
+
 // Set by the graphics library while graphics mode is on: returns the screen to text
 // mode and closes the window, so that the farewell is seen.
 extern void (*LeaveGraphicsHook)();

@@ -1,12 +1,17 @@
 // The history file: where it is, reading its newest part, and saving it so that two
 // programs at once never damage it. A save re-reads the file under a lock on its folder,
 // adds this run's unsaved answers and puts a new file in place by rename, so a reader
-// sees the old file or the new one, never half of one. Any failure skips the file.
+// sees the old file or the new one, never half of one. Nothing is written without the
+// lock: while another program holds it past a short wait, the answers stay unsaved and go
+// in with the next save, the last one as the program ends. Any other failure skips the
+// file.
 #include "platform/console/history.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,8 +26,13 @@
 namespace {
 
 constexpr off_t MaxReadBytes = 1 << 20;   // the newest part of a larger file is read
-constexpr int LockTries = 20;             // a lock still held after them is not waited for
-constexpr long LockRetryNs = 5'000'000;
+// The longest wait for a lock that another program holds: after an answer (the dialogue
+// goes on, the answers wait for the next save) and as the program ends (the last chance).
+constexpr long AnswerLockWaitMs = 50;
+constexpr long EndLockWaitMs = 500;
+constexpr long LockSignalRepeatMs = 10;   // the timer's signal again until the wait ends
+
+volatile sig_atomic_t LockWaitOver = 0;
 
 AnswerLists Recalled;
 bool Loaded = false;
@@ -88,17 +98,65 @@ bool MakeFolders(const std::string& folder) {
   return stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// Holds an exclusive lock on the folder for a short while at most; -1 if it has none
-// (the save goes on without: the rename still keeps the file whole).
-int LockFolder(const std::string& folder) {
+void OnLockWaitOver(int) { LockWaitOver = 1; }
+
+timespec Milliseconds(long ms) { return {ms / 1000, ms % 1000 * 1'000'000}; }
+
+// A timer that sends SIGALRM to this thread after waitMs, and again every few ms after
+// that, so that a signal that came just before a blocking call began still ends it.
+bool StartLockTimer(timer_t& timer, long waitMs) {
+  sigevent event {};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event.sigev_signo = SIGALRM;
+  event._sigev_un._tid = gettid();   // sigev_notify_thread_id, which glibc does not name
+  if (timer_create(CLOCK_MONOTONIC, &event, &timer) != 0) return false;
+  const itimerspec times{Milliseconds(LockSignalRepeatMs), Milliseconds(waitMs)};
+  if (timer_settime(timer, 0, &times, nullptr) == 0) return true;
+  timer_delete(timer);
+  return false;
+}
+
+// Blocks in flock until the lock is had or the timer's signal ends the wait.
+bool FlockWithin(int fd, long waitMs) {
+  timer_t timer {};
+  LockWaitOver = 0;
+  if (!StartLockTimer(timer, waitMs)) return false;
+  bool locked = false;
+  while (!locked && LockWaitOver == 0) {
+    if (flock(fd, LOCK_EX) == 0) locked = true;
+    else if (errno != EINTR) break;
+  }
+  timer_delete(timer);   // a signal it sent meanwhile came through already: SIGALRM is open
+  return locked;
+}
+
+// Waits at most waitMs for the lock, without polling: the kernel wakes the wait as soon
+// as the holder lets go. SIGALRM is handled (without SA_RESTART, so that it ends flock)
+// and let through for the wait only.
+bool WaitForLock(int fd, long waitMs) {
+  struct sigaction action {};
+  struct sigaction before {};
+  action.sa_handler = OnLockWaitOver;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGALRM, &action, &before);
+  sigset_t alarm;
+  sigset_t mask;
+  sigemptyset(&alarm);
+  sigaddset(&alarm, SIGALRM);
+  pthread_sigmask(SIG_UNBLOCK, &alarm, &mask);
+  const bool locked = FlockWithin(fd, waitMs);
+  pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+  sigaction(SIGALRM, &before, nullptr);
+  return locked;
+}
+
+// An exclusive lock on the folder, waiting waitMs at most for another program to let go;
+// -1 when it could not be had.
+int LockFolder(const std::string& folder, long waitMs) {
   const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
-  for (int tries = 0; tries < LockTries; ++tries) {
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-    if (errno != EWOULDBLOCK && errno != EINTR) break;
-    const timespec pause{0, LockRetryNs};
-    nanosleep(&pause, nullptr);
-  }
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  if (errno == EWOULDBLOCK && WaitForLock(fd, waitMs)) return fd;
   close(fd);
   return -1;
 }
@@ -146,16 +204,29 @@ bool SaveUnsaved(const std::string& folder) {
 }
 
 // Signals wait until the file is in place: a stop or an end of the program in between
-// would leave a temporary file behind or hold the lock.
-void Save(const std::string& folder) {
+// would leave a temporary file behind or hold the lock. Without the lock nothing is
+// written: another program's save in between would be lost, or would lose these answers.
+void Save(const std::string& folder, long lockWaitMs) {
   sigset_t before;
   BlockRecordedSignals(&before);
   if (MakeFolders(folder)) {
-    const int lock = LockFolder(folder);
-    if (SaveUnsaved(folder)) Unsaved.clear();
+    const int lock = LockFolder(folder, lockWaitMs);
+    if (lock >= 0 && SaveUnsaved(folder)) Unsaved.clear();
     if (lock >= 0) close(lock);
   }
   sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// As the program ends: the answers that are still waiting.
+void SaveBeforeExit() {
+  const std::optional<std::string> folder = HistoryFolder();
+  if (folder && !Unsaved.empty()) Save(*folder, EndLockWaitMs);
+}
+
+// Keeps the newest answers when a lock held for long leaves too many waiting.
+void AddUnsaved(const HistoryEntry& entry) {
+  if (Unsaved.size() >= 2 * KeptAnswers) Unsaved.erase(Unsaved.begin());
+  Unsaved.push_back(entry);
 }
 
 }  // namespace
@@ -172,6 +243,7 @@ void KeepAnswer(HistorySlot slot, const std::string& answer) {
   AddAnswer(Recalled, entry);
   const std::optional<std::string> folder = HistoryFolder();
   if (!folder) return;
-  if (Unsaved.size() < 2 * KeptAnswers) Unsaved.push_back(entry);
-  Save(*folder);
+  AddUnsaved(entry);
+  Save(*folder, AnswerLockWaitMs);
+  SaveAnswersHook = Unsaved.empty() ? nullptr : SaveBeforeExit;
 }

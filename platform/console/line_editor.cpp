@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console/visible.h"
+
 namespace {
 
 constexpr int NoWrap = 1 << 28;   // the columns of a terminal whose width is unknown
@@ -208,11 +210,16 @@ std::string DeleteUnder(LineEditor& editor) {
   return Erase(editor, editor.Cursor, editor.Cursor < length ? editor.Cursor + 1 : length);
 }
 
+// An earlier answer as the line holds it: its control characters (from a file edited by
+// hand, or typed where no editing was done) in caret notation, never sent as they are,
+// and cut to what a line holds. What is shown is what Enter answers.
+std::string RecalledLine(const std::string& answer) { return VisibleText(answer, MaxLineChars); }
+
 // Shows answer number shown (History.size(): the typed line), cursor at its end.
 std::string ShowAnswer(LineEditor& editor, size_t shown) {
   if (editor.Shown == editor.History.size()) editor.Typed = editor.Text;
   editor.Shown = shown;
-  std::string text = shown < editor.History.size() ? editor.History[shown] : editor.Typed;
+  std::string text = shown < editor.History.size() ? RecalledLine(editor.History[shown]) : editor.Typed;
   const int cursor = CharCount(text);
   return Replace(editor, std::move(text), cursor, 0);
 }

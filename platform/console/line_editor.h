@@ -4,7 +4,8 @@
 // printable characters, CR, LF and the sequences ESC [ n A/B/C/D (cursor up, down,
 // forward, back), ESC [ J (erase below) and ESC [ K (erase to the row's end). A character
 // is shown in TextCells(character) cells (keys.h); a combining mark with no character of
-// the line before it is not written.
+// the line before it is not written. A recalled answer's control characters are shown in
+// caret notation (visible.h) and become the line as shown, so no other byte ever leaves.
 #pragma once
 
 #include <cstddef>

@@ -29,18 +29,32 @@ bool IsC1(std::string_view character) {
          static_cast<unsigned char>(character[1]) < 0xA0;
 }
 
+// One character of the text as it is shown: a printable one as it is (UTF-8 included),
+// a control or a stray byte in caret notation (all of it ASCII, one character a byte).
+std::string VisibleCharacter(std::string_view character) {
+  std::string out;
+  const auto first = static_cast<unsigned char>(character[0]);
+  if (IsC1(character)) AppendHigh(out, static_cast<unsigned char>(character[1]));
+  else if (character.size() > 1) out += character;
+  else if (first >= 0x80) AppendHigh(out, first);
+  else AppendLow(out, first);
+  return out;
+}
+
 }  // namespace
 
-std::string VisibleText(std::string_view text) {
+std::string VisibleText(std::string_view text) { return VisibleText(text, std::string::npos); }
+
+std::string VisibleText(std::string_view text, size_t maxChars) {
   std::string out;
+  size_t chars = 0;
   for (size_t at = 0; at < text.size();) {
     const size_t length = CharLength(text, at);
-    const std::string_view character = text.substr(at, length);
-    const auto first = static_cast<unsigned char>(character[0]);
-    if (IsC1(character)) AppendHigh(out, static_cast<unsigned char>(character[1]));
-    else if (length > 1) out += character;
-    else if (first >= 0x80) AppendHigh(out, first);
-    else AppendLow(out, first);
+    const std::string piece = VisibleCharacter(text.substr(at, length));
+    const size_t pieceChars = length > 1 && piece.size() == length ? 1 : piece.size();
+    if (pieceChars > maxChars - chars) break;
+    out += piece;
+    chars += pieceChars;
     at += length;
   }
   return out;

@@ -3,6 +3,7 @@
 // moving the cursor, setting the title or writing the clipboard. Pure.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,3 +11,7 @@
 // bytes that are no part of a well-formed UTF-8 character as "M-" and the byte less 0x80
 // shown the same way ("M-^[" for 0x9B); every other character as it is.
 std::string VisibleText(std::string_view text);
+
+// The same, cut to its first maxChars characters (a UTF-8 character counts one), never in
+// the middle of a character's caret notation.
+std::string VisibleText(std::string_view text, size_t maxChars);

@@ -23,6 +23,12 @@ struct EditCase {
 
 const std::string A126(126, 'a');
 
+std::string Repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 const EditCase EditCases[] = {
     // name  history  width start  typed  text  cursor  output  outcome
     {"InsertAtEndWritesOnlyTheCharacters", {}, 0, 0, "abc", "abc", 3, "abc", eoEditing},
@@ -59,6 +65,18 @@ const EditCase EditCases[] = {
     {"RecalledAnswerCanBeEdited", {"cos(x)"}, 0, 0, "\x1b[A\x1b[H\x1b[3~\x1b[3~\x1b[3~s\r", "s(x)", 1,
      "cos(x)\ros(x)\x1b[J\rs(x)\x1b[J\r(x)\x1b[J\rs(x)\x1b[3D\x1b[3C\n",
      eoDone},
+    // A recalled answer's control characters (a file edited by hand, a line typed where
+    // nothing was edited) are shown in caret notation, and the line is what is shown.
+    {"RecalledTitleSequenceIsShown", {"\x1b]0;t\x07x"}, 0, 0, "\x1b[A", "^[]0;t^Gx", 9, "^[]0;t^Gx",
+     eoEditing},
+    {"RecalledC1ControlsAreShown", {"\xc2\x9b" "2J\x9b" "6n"}, 0, 0, "\x1b[A", "M-^[2JM-^[6n", 12,
+     "M-^[2JM-^[6n", eoEditing},
+    {"RecalledUtf8Stays", {"\xc3\xa8\x01"}, 0, 0, "\x1b[A", "\xc3\xa8^A", 3, "\xc3\xa8^A", eoEditing},
+    {"RecalledControlsCutToWhatALineHolds", {std::string(100, '\x1b') + "x"}, 0, 0, "\x1b[A",
+     Repeated("^[", 63), 126, Repeated("^[", 63), eoEditing},
+    {"RecalledControlsEnterAsShown", {"\x1b[2Jx"}, 0, 0, "ab\x1b[A\r", "^[[2Jx", 6, "ab\r^[[2Jx\n", eoDone},
+    {"RecalledControlsWrapAsTheyAreShown", {"\x1b\x1b\x1b"}, 10, 6, "\x1b[A\x1b[H", "^[^[^[", 0,
+     "^[^[^[\x1b[A\x1b[4C", eoEditing},
     // The prompt ends in column 6 of a terminal 10 columns wide.
         // A filled row is left through a blank that makes the terminal wrap, then erased.
     {"FilledRowTakesTheCursorToTheNext", {}, 10, 6, "abcd", "abcd", 4, "abcd \r\x1b[K", eoEditing},

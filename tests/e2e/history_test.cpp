@@ -3,12 +3,15 @@
 // dialogue stays byte for byte what it is with history off), where the file goes, and
 // two programs saving at once.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 
 #include "e2e/pane_fixture.h"
 #include "platform/console/history_format.h"
+#include "platform/console/keys.h"
 #include "platform/console/line_editor.h"
 #include "support/dialogue_texts.h"
 #include "support/process.h"
@@ -378,6 +382,202 @@ TEST(LinkedHistory, SavesIntoTheFileTheLinkLeadsTo) {
   std::vector<std::string> kept;
   for (const fs::directory_entry& entry : fs::directory_iterator(test.Path + "/kept")) kept.push_back(entry.path().filename());
   EXPECT_EQ(kept, std::vector<std::string>{"answers"});
+}
+
+// ---- Answers holding control characters ------------------------------------------------
+
+// The first raw control in what the terminal was sent while a line was edited, once the
+// editor's own cursor moves and erasures and the line ends are taken out; empty if none.
+// Raw: C0 controls, DEL, C1 controls in UTF-8 (0xC2 0x80 to 0x9F) and bytes 0x80 to 0x9F
+// that start no UTF-8 character (the C1 controls of an 8-bit terminal).
+std::string RawControlIn(std::string_view shown) {
+  const std::regex editorSequence("\x1b\\[[0-9]*[ABCDJK]|\r|\n");
+  const std::string rest = std::regex_replace(std::string(shown), editorSequence, "");
+  for (size_t at = 0; at < rest.size();) {
+    const size_t length = CharLength(rest, at);
+    const auto first = static_cast<unsigned char>(rest[at]);
+    const auto second = length > 1 ? static_cast<unsigned char>(rest[at + 1]) : 0;
+    const bool c0 = length == 1 && (first < 0x20 || first == 0x7F);
+    const bool strayC1 = length == 1 && first >= 0x80 && first < 0xA0;
+    const bool c1InUtf8 = length == 2 && first == 0xC2 && second < 0xA0;
+    if (c0 || strayC1 || c1InUtf8) return "byte " + std::to_string(first) + " at " + std::to_string(at) + " of: " + rest;
+    at += length;
+  }
+  return {};
+}
+
+std::string Repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
+// A kept answer as the file holds it, and the line that Up shows of it.
+struct ControlCase {
+  const char* Name;
+  std::string Line;       // the file's entry
+  std::string Shown;      // the recalled line
+};
+
+const ControlCase ControlCases[] = {
+    // name                 entry in the file                          recalled line
+    {"TitleOsc",            "f \\x1b]0;owned\\x07(x",                  "^[]0;owned^G(x"},
+    {"ClearScreenCsi",      "f \\x1b[2J\\x1b[H(x",                     "^[[2J^[[H(x"},
+    {"Dcs",                 "f \\x1bP$qm\\x1b\\\\(x",                  "^[P$qm^[\\(x"},
+    {"C1CsiInUtf8",         "f \xc2\x9b" "2J(x",                       "M-^[2J(x"},
+    {"LoneC1CsiByte",       "f \x9b" "2J(x",                           "M-^[2J(x"},
+    {"StatusQueries",       "f \\x1b[6n\\x1b[c\\x1b[>c\\x1b[5n(x",     "^[[6n^[[c^[[>c^[[5n(x"},
+    {"ClipboardOsc52",      "f \\x1b]52;c;b3duZWQ=\\x1b\\\\(x",        "^[]52;c;b3duZWQ=^[\\(x"},
+    {"EveryControlTooLong", std::string("f ") + Repeated("\\x1b", 126), Repeated("^[", 63)},
+};
+
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.Name; }
+
+class ControlHistory : public testing::TestWithParam<ControlCase> {};
+
+// Up shows the answer's control characters in caret notation and never sends them; Enter
+// then gives what was shown, and that is kept.
+TEST_P(ControlHistory, RecallShowsControlsAndNeverSendsThem) {
+  TemporaryFolder state;
+  fs::create_directory(state.Path + "/talvir");
+  const std::string path = state.Path + "/talvir/history";
+  WriteWhole(path, "f (1\n" + GetParam().Line + "\n");
+  std::vector<std::string> environment = WithVariable(HistoryEnvironment(state.Path), "TERM", "xterm");
+  environment = WithVariable(std::move(environment), "LANG", "C.UTF-8");
+
+  const Session session = RunSession(environment, std::string(Up));
+  EXPECT_EQ(session.ExitCode, 0) << session.Output;
+  const size_t start = session.Output.find(FunctionPrompt);
+  const size_t end = session.Output.find(ZoomPrompt);
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string_view edited = std::string_view(session.Output).substr(start, end - start);
+  EXPECT_EQ(RawControlIn(edited), "") << session.Output;
+  EXPECT_EQ(CountOf(session.Output, FunctionPrompt + GetParam().Shown + "\r\n"), 2) << session.Output;
+
+  bool wellFormed = false;
+  const std::vector<std::string> entries = EntriesOf(ReadWhole(path), wellFormed);
+  EXPECT_TRUE(wellFormed);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back(), EncodeEntry({hsFunction, GetParam().Shown}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ControlHistory, testing::ValuesIn(ControlCases),
+                         [](const testing::TestParamInfo<ControlCase>& info) { return info.param.Name; });
+
+// ---- A lock held elsewhere ----------------------------------------------------------------
+
+// The lock a saving program holds: the exclusive flock of the history's folder, taken
+// by the test in the place of another program.
+int HoldFolderLock(const std::string& folder) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd >= 0 && flock(fd, LOCK_EX) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Another program's save while it holds the lock: the file as it read it, its answer added,
+// put in place by rename.
+void SaveAsOtherProgram(const std::string& path, const std::string& readBefore, const std::string& entry) {
+  WriteWhole(path + ".other", readBefore + entry + "\n");
+  fs::rename(path + ".other", path);
+}
+
+// Answers "(aN" for N from first to last, each refused, waiting for each to be done.
+bool AnswerRefused(PtyChild& program, int first, int last, int& prompts) {
+  for (int i = first; i <= last; ++i) {
+    if (!Answer(program, "(a" + std::to_string(i) + "\r", ZoomPrompt, i + 1)) return false;
+    if (!Answer(program, "\r", FunctionPrompt, ++prompts)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> Entries(const std::string& path) {
+  bool wellFormed = false;
+  std::vector<std::string> entries = EntriesOf(ReadWhole(path), wellFormed);
+  EXPECT_TRUE(wellFormed);
+  return entries;
+}
+
+// Answers given while another program held the lock wait, unwritten, and go into the file
+// with the next save after it let go: neither program loses an answer.
+TEST(HeldLock, AnswersWaitForItAndNoneIsLost) {
+  TemporaryFolder state;
+  const std::string folder = state.Path + "/talvir";
+  const std::string path = folder + "/history";
+  fs::create_directory(folder);
+  WriteWhole(path, "f (h0\n");
+  const int lock = HoldFolderLock(folder);
+  ASSERT_GE(lock, 0);
+  const std::string readByOther = ReadWhole(path);
+
+  PtyChild program;
+  int prompts = 1;
+  ASSERT_TRUE(StartSession(program, HistoryEnvironment(state.Path)));
+  ASSERT_TRUE(AnswerRefused(program, 0, 2, prompts)) << program.Output;
+  EXPECT_EQ(ReadWhole(path), readByOther);   // nothing written without the lock
+  SaveAsOtherProgram(path, readByOther, "f (h1");
+  close(lock);
+  ASSERT_TRUE(AnswerRefused(program, 3, 3, prompts)) << program.Output;
+  program.Pending += "\rq";
+  EXPECT_EQ(FinishPtys({&program}).front(), 0) << program.Output;
+
+  EXPECT_EQ(Entries(path), (std::vector<std::string>{"f (h0", "f (h1", "f (a0", "f (a1", "f (a2", "f (a3"}));
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"history"});
+}
+
+// Answers still waiting at the end are saved then, once the lock is let go in time.
+TEST(HeldLock, AnswersWaitingAtTheEndAreSavedThen) {
+  TemporaryFolder state;
+  const std::string folder = state.Path + "/talvir";
+  const std::string path = folder + "/history";
+  fs::create_directory(folder);
+  int lock = HoldFolderLock(folder);
+  ASSERT_GE(lock, 0);
+
+  PtyChild program;
+  int prompts = 1;
+  ASSERT_TRUE(StartSession(program, HistoryEnvironment(state.Path)));
+  ASSERT_TRUE(AnswerRefused(program, 0, 1, prompts)) << program.Output;
+  SaveAsOtherProgram(path, "", "f (h0");
+  close(lock);
+  program.Pending += "\rq";
+  EXPECT_EQ(FinishPtys({&program}).front(), 0) << program.Output;
+  EXPECT_EQ(Entries(path), (std::vector<std::string>{"f (h0", "f (a0", "f (a1"}));
+}
+
+// A lock never let go: the program ends as usual and never touches the file, so what the
+// other program writes stays whole.
+TEST(HeldLock, NeverHadTheProgramWritesNothing) {
+  TemporaryFolder state;
+  const std::string folder = state.Path + "/talvir";
+  const std::string path = folder + "/history";
+  fs::create_directory(folder);
+  WriteWhole(path, "f (h0\n");
+  const int lock = HoldFolderLock(folder);
+  ASSERT_GE(lock, 0);
+  struct stat before {};
+  ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+  PtyChild program;
+  int prompts = 1;
+  ASSERT_TRUE(StartSession(program, HistoryEnvironment(state.Path)));
+  ASSERT_TRUE(AnswerRefused(program, 0, 1, prompts)) << program.Output;
+  program.Pending += "\rq";
+  EXPECT_EQ(FinishPtys({&program}, 30000).front(), 0) << program.Output;
+
+  struct stat after {};
+  ASSERT_EQ(stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(ReadWhole(path), "f (h0\n");
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"history"});
+  close(lock);
 }
 
 // ---- Two programs at once -----------------------------------------------------------------
