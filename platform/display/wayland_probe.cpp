@@ -100,9 +100,10 @@ constexpr CallbackListener SyncListener = {Answered};
 constexpr uint32_t SyncRequest = 0;          // wl_display.sync
 constexpr uint32_t GetRegistryRequest = 1;   // wl_display.get_registry
 
-template <typename Listener>
-void Listen(const WaylandLibrary& wl, wl_proxy* proxy, const Listener& listener, void* data) {
-  wl.AddListener(proxy, reinterpret_cast<void (**)(void)>(const_cast<Listener*>(&listener)), data);
+// Hands a listener (a record of event handlers, in the order of the interface) to a proxy.
+template <typename Handlers>
+void Listen(const WaylandLibrary& wl, wl_proxy* proxy, const Handlers& handlers, void* data) {
+  wl.AddListener(proxy, reinterpret_cast<void (**)(void)>(const_cast<Handlers*>(&handlers)), data);
 }
 
 // Sends what is buffered, waiting for room in the socket within the time.
