@@ -10,6 +10,7 @@
 #include "platform/display/wayland_probe.h"
 #include "platform/display/x11_guard.h"
 #include "platform/display/x11_picture.h"
+#include "platform/display/x11_probe.h"
 #include "platform/runtime.h"
 
 #include <dlfcn.h>
@@ -151,8 +152,9 @@ std::vector<std::string> SplitDrivers(std::string_view list) {
 }
 
 // The drivers SDL is to try: the ones named, or else SDL's own that can reach a display,
-// in SDL's order (X11 before Wayland). Wayland only where its compositor can take the
-// window: SDL's driver crashes on one without a seat.
+// in SDL's order (X11 before Wayland). X11 only where its server answers in time, and
+// Wayland only where its compositor can take the window: SDL's driver crashes on one
+// without a seat, and both would wait for a silent server for ever.
 std::vector<std::string> CandidateDrivers() {
   std::vector<std::string> names;
   if (const char* named = NamedDriver()) {
@@ -162,6 +164,7 @@ std::vector<std::string> CandidateDrivers() {
       if (!IsStandIn(SDL_GetVideoDriver(i))) names.emplace_back(SDL_GetVideoDriver(i));
   }
   std::erase_if(names, [](const std::string& name) {
+    if (name == "x11") return !X11ServerAnswers();
     return name == "wayland" && !(WaylandReachable() && WaylandCanTakeWindow());
   });
   return names;
@@ -444,8 +447,8 @@ void FillMargins(SDL_Surface* surface) {
 
 // ---- Drawing on the X server --------------------------------------------------------
 
-// The X server can scale the kept frame for the window (X11 with RENDER and a 24-bit
-// window); otherwise the window's surface is drawn.
+// The X server can scale the kept frame for the window (X11 with RENDER and a window of
+// colour channels); otherwise the window's surface is drawn.
 bool ServerCanScale() {
   if (!State.X11 || !State.Window || State.EventFd < 0 || State.FrameWidth <= 0) return false;
   return X11PictureReady(State.X11, State.X11Window, State.FrameWidth, State.FrameHeight);

@@ -14,7 +14,6 @@ struct ServerPicture {
   Window Target = 0;
   int FrameWidth = 0;
   int FrameHeight = 0;
-  Visual* TargetVisual = nullptr;
   Pixmap Frame = 0;              // the frame at its own size
   GC FrameGc = nullptr;
   Picture Source = 0;            // the frame, with the scaling transform
@@ -25,13 +24,14 @@ struct ServerPicture {
 
 ServerPicture Server;
 
-// A window the pixels can be put in as they are: 24 bits, 0x00RRGGBB, in true colour or
-// in direct colour (which SDL prefers, with a colour map of identity ramps).
-bool PlainTrueColour(const XWindowAttributes& attributes) {
+// A window of colour channels, in true colour or in direct colour (which SDL prefers,
+// with a colour map of identity ramps), of any depth (16, 24, 30 bits): RENDER converts
+// the frame's 24-bit pixels into the window's format as it scales them. Palette
+// windows (8 bits) are left to the surface.
+bool ChannelWindow(const XWindowAttributes& attributes, const XRenderPictFormat* format) {
   const Visual* visual = attributes.visual;
-  const bool direct = visual && (visual->c_class == TrueColor || visual->c_class == DirectColor);
-  return attributes.depth == 24 && direct &&
-         visual->red_mask == 0xFF0000 && visual->green_mask == 0xFF00 && visual->blue_mask == 0xFF;
+  const bool channels = visual && (visual->c_class == TrueColor || visual->c_class == DirectColor);
+  return channels && format && format->type == PictTypeDirect && attributes.depth >= 15;
 }
 
 bool Create(Display* display, Window window, int frameWidth, int frameHeight) {
@@ -39,13 +39,12 @@ bool Create(Display* display, Window window, int frameWidth, int frameHeight) {
   int errorBase = 0;
   if (!XRenderQueryExtension(display, &eventBase, &errorBase)) return false;
   XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display, window, &attributes) || !PlainTrueColour(attributes))
-    return false;
+  if (!XGetWindowAttributes(display, window, &attributes)) return false;
   XRenderPictFormat* windowFormat = XRenderFindVisualFormat(display, attributes.visual);
   XRenderPictFormat* frameFormat = XRenderFindStandardFormat(display, PictStandardRGB24);
-  if (!windowFormat || !frameFormat) return false;
+  if (!ChannelWindow(attributes, windowFormat) || !frameFormat) return false;
   ServerPicture& s = Server;
-  s = ServerPicture{display, window, frameWidth, frameHeight, attributes.visual};
+  s = ServerPicture{display, window, frameWidth, frameHeight};
   s.Frame = XCreatePixmap(display, window, static_cast<unsigned>(frameWidth),
                           static_cast<unsigned>(frameHeight), 24);
   s.FrameGc = XCreateGC(display, s.Frame, 0, nullptr);
@@ -85,13 +84,16 @@ void X11PictureUpload(const uint32_t* pixels, int frameWidth, int x, int y, int 
   ServerPicture& s = Server;
   if (!s.Source || width <= 0 || height <= 0) return;
   // The image describes the rows y..y+height-1 of the frame, of which x..x+width-1 go.
-  XImage* image = XCreateImage(s.Connection, s.TargetVisual, 24, ZPixmap, 0,
+  XImage* image = XCreateImage(s.Connection, nullptr, 24, ZPixmap, 0,
                                const_cast<char*>(reinterpret_cast<const char*>(
                                    pixels + static_cast<size_t>(y) * frameWidth)),
                                static_cast<unsigned>(frameWidth), static_cast<unsigned>(height),
                                32, frameWidth * 4);
   if (!image) return;
   image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  image->red_mask = 0xFF0000;                   // the frame's pixels, whatever the window's
+  image->green_mask = 0xFF00;
+  image->blue_mask = 0xFF;
   XPutImage(s.Connection, s.Frame, s.FrameGc, image, x, 0, x, y, static_cast<unsigned>(width),
             static_cast<unsigned>(height));
   image->data = nullptr;                        // the frame's, not the image's

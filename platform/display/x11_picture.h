@@ -11,7 +11,7 @@
 
 // Makes ready the picture of frames of the given size for the window (made anew when
 // the size changed). False when the server or the window cannot show it so (no RENDER,
-// not a 24-bit true-colour window): the caller draws the picture itself then.
+// not a window of colour channels): the caller draws the picture itself then.
 bool X11PictureReady(void* display, unsigned long window, int frameWidth, int frameHeight);
 
 // Sends the frame's pixels (0x00RRGGBB, frameWidth a row) of the rectangle x, y, width,

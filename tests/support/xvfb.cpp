@@ -135,10 +135,11 @@ CommandResult RunCommand(const std::vector<std::string>& arguments,
 
 // ---- Starting the server -----------------------------------------------------------
 
-[[noreturn]] void ExecXvfb(int reportFd, int width, int height) {
+[[noreturn]] void ExecXvfb(int reportFd, int width, int height, int depth) {
   PrepareChild(-1, -1);
   const std::string fd = std::to_string(reportFd);
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const std::string screen =
+      std::to_string(width) + "x" + std::to_string(height) + "x" + std::to_string(depth);
   execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten",
          "tcp", "-noreset", static_cast<char*>(nullptr));
   _exit(127);
@@ -167,12 +168,12 @@ bool AcceptsClients(const XServer& server) {
 
 }  // namespace
 
-bool StartXvfb(XServer& server, int width, int height) {
+bool StartXvfb(XServer& server, int width, int height, int depth) {
   int report[2];
   if (pipe(report) != 0) return false;
   fcntl(report[0], F_SETFD, FD_CLOEXEC);
   const pid_t pid = fork();
-  if (pid == 0) ExecXvfb(report[1], width, height);
+  if (pid == 0) ExecXvfb(report[1], width, height, depth);
   close(report[1]);
   const int number = pid > 0 ? ReadDisplayNumber(report[0]) : -1;
   close(report[0]);

@@ -19,9 +19,9 @@ struct XServer {
   int Height = 0;
 };
 
-// Starts `Xvfb -displayfd FD -screen 0 WxHx24 -nolisten tcp -noreset` and waits until it
-// accepts clients. The server dies with the test process. False if it did not start.
-bool StartXvfb(XServer& server, int width = 800, int height = 600);
+// Starts `Xvfb -displayfd FD -screen 0 WxHxDEPTH -nolisten tcp -noreset` and waits until
+// it accepts clients. The server dies with the test process. False if it did not start.
+bool StartXvfb(XServer& server, int width = 800, int height = 600, int depth = 24);
 
 // Stops the server (SIGTERM, then SIGKILL) and waits for it. Safe to call twice.
 void StopXvfb(XServer& server);

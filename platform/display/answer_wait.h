@@ -1,0 +1,22 @@
+// A bounded wait for a display server's answer while the window starts: a server that
+// accepts the connection and never answers counts as absent once the time is up, and
+// the signals the run time records are acted on at once instead of waiting behind it.
+#pragma once
+
+#include <chrono>
+
+using AnswerClock = std::chrono::steady_clock;
+
+// How long a display server may take to answer before it counts as absent.
+constexpr std::chrono::milliseconds AnswerTime{3000};
+
+enum AnswerWait : int {
+  awReady,     // the descriptor is ready (or hung up, or failed: the reader finds out)
+  awTimeout,   // the time ran out
+  awSignal,    // a signal the run time recorded is waiting: the caller tidies up and
+               // calls CheckSignals, which may end the program
+};
+
+// Blocks until fd is ready for events or end passes, with the recorded signals let
+// through only while blocked, so that none slips in between the look and the block.
+AnswerWait AwaitAnswer(int fd, short events, AnswerClock::time_point end);
