@@ -235,6 +235,7 @@ fs::path FullDevice(const fs::path& folder) {
 struct TargetCase {
   const char* name;
   fs::path (*make)(const fs::path& here);       // what stands at the name; the name
+  int fileBlocks;              // > 0: files may grow to so many blocks (a disk that fills)
   int exitCode;
   std::string_view errorEnd;   // the end of the one line on standard error; "": none
   void (*check)(const fs::path& here, const fs::path& target, const std::string& fifoData);
@@ -268,6 +269,8 @@ fs::path MakeSocketTarget(const fs::path& here) {
 
 fs::path MakeFullDevice(const fs::path& here) { return FullDevice(here); }
 
+fs::path MakeNothing(const fs::path& here) { return here / "plot.png"; }
+
 // The link stays, the file it names holds the image, and no folder keeps anything else.
 void LinkFollowed(const fs::path& here, const fs::path& target, const std::string&) {
   EXPECT_TRUE(fs::is_symlink(target));
@@ -296,15 +299,34 @@ void Untouched(const fs::path& here, const fs::path& target, const std::string&)
   EXPECT_TRUE(NamesIn(here / "../other").empty());
 }
 
+// Nothing at all is left: no file, no temporary one.
+void NothingLeft(const fs::path& here, const fs::path&, const std::string&) {
+  EXPECT_TRUE(NamesIn(here).empty());
+  EXPECT_TRUE(NamesIn(here / "../other").empty());
+}
+
 const TargetCase TargetCases[] = {
-    // name             what stands there   exit  the line on standard error ends with           afterwards
-    {"LinkElsewhere",   MakeLink,           0,    "",                                              LinkFollowed},
-    {"DanglingLink",    MakeDanglingLink,   0,    "",                                              LinkFollowed},
-    {"Fifo",            MakeFifo,           0,    "",                                              FifoStreamed},
-    {"Folder",          MakeFolder,         2,    "': Is a directory\n",                           Untouched},
-    {"Socket",          MakeSocketTarget,   2,    "': not a regular file, FIFO or character device\n", Untouched},
-    {"FullDevice",      MakeFullDevice,     2,    "': No space left on device\n",                  Untouched},
+    // name             what stands there   blocks exit  the line on standard error ends with          afterwards
+    {"LinkElsewhere",   MakeLink,           0,     0,    "",                                             LinkFollowed},
+    {"DanglingLink",    MakeDanglingLink,   0,     0,    "",                                             LinkFollowed},
+    {"Fifo",            MakeFifo,           0,     0,    "",                                             FifoStreamed},
+    {"Folder",          MakeFolder,         0,     2,    "': Is a directory\n",                          Untouched},
+    {"Socket",          MakeSocketTarget,   0,     2,    "': not a regular file, FIFO or character device\n", Untouched},
+    {"FullDevice",      MakeFullDevice,     0,     2,    "': No space left on device\n",                 Untouched},
+    {"FullDisk",        MakeNothing,        2,     2,    "': File too large\n",                          NothingLeft},
 };
+
+// The program with its arguments; with a limit on the size of files, started through a
+// shell that sets it and ignores the signal of a file grown too large, so that a write
+// beyond the limit fails as on a full disk.
+std::vector<std::string> TargetArguments(const fs::path& target, int fileBlocks) {
+  std::vector<std::string> program = {TALVIR_PROGRAM, "--png", target.string(), "sin(x)"};
+  if (fileBlocks == 0) return program;
+  std::vector<std::string> shell = {
+      "/bin/sh", "-c", "trap '' XFSZ; ulimit -f " + std::to_string(fileBlocks) + "; exec \"$@\"", "sh"};
+  shell.insert(shell.end(), program.begin(), program.end());
+  return shell;
+}
 
 class PngTarget : public ::testing::TestWithParam<TargetCase> {};
 
@@ -320,7 +342,7 @@ TEST_P(PngTarget, IsWrittenAsItsKindAsks) {
   // with the FIFO and never waits for a writer that does not come.
   const int fifo = fs::is_fifo(target) ? open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
   ChildOptions options;
-  options.Arguments = {TALVIR_PROGRAM, "--png", target.string(), "sin(x)"};
+  options.Arguments = TargetArguments(target, c.fileBlocks);
   options.Environment = EnvironmentWithoutDisplay();
   Child child;
   ASSERT_TRUE(StartChild(child, options));
