@@ -71,14 +71,16 @@ void TakeVersion(Parse& parse, std::string_view) {
 
 void TakeAdapter(Parse& parse, std::string_view value) {
   const NamedValue* adapter = FindRow(Adapters, value);
-  if (!adapter) return Fail(parse, "unknown adapter " + QuotedArgument(value) + " (vga, ega, cga or herc)");
+  if (!adapter)
+    return Fail(parse, "unknown adapter " + QuotedArgument(value) + " (vga, ega, cga or herc)");
   parse.Line.Adapter = static_cast<int16_t>(adapter->Value);
 }
 
 void TakeScreen(Parse& parse, std::string_view value) {
   const NamedValue* screen = FindRow(Screens, value);
   if (!screen)
-    return Fail(parse, "unknown screen " + QuotedArgument(value) + " (auto, window, kitty or sixel)");
+    return Fail(parse,
+                "unknown screen " + QuotedArgument(value) + " (auto, window, kitty or sixel)");
   parse.Line.Screen = static_cast<ScreenChoice>(screen->Value);
   parse.ScreenGiven = true;
 }
@@ -102,7 +104,8 @@ void TakeZoom(Parse& parse, std::string_view value) {
                              : number < 0 ? 0u - static_cast<uint32_t>(number)
                                           : static_cast<uint32_t>(number);
   if (magnitude == 0 || magnitude > static_cast<uint32_t>(MaxZoom))
-    return Fail(parse, "invalid zoom factor " + QuotedArgument(value) + " (a whole number from 1 to 1000)");
+    return Fail(parse, "invalid zoom factor " + QuotedArgument(value) +
+                           " (a whole number from 1 to 1000)");
   parse.Line.Zoom = static_cast<int16_t>(magnitude);
 }
 
@@ -222,7 +225,8 @@ std::string HelpText() {
          "  --screen=NAME   where the plot screen is shown: auto (the default), window,\n"
          "                  kitty or sixel\n"
          "  --png FILE      write the plot screen of FUNCTION, as it stands after the\n"
-         "                  whole sweep, to FILE as a PNG image, and end\n"
+         "                  whole sweep, to FILE as a PNG image (- for standard output),\n"
+         "                  and end\n"
          "  --zoom N        with --png: the zoom factor, 1 to 1000 (default 50; $ for hex)\n"
          "  --help          show this text and end\n"
          "  --version       show the version and end\n"

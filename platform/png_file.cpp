@@ -114,7 +114,8 @@ int CreateTemporary(const std::string& folder) {
       return -1;
     }
     const int fd = Unsignalled([&name] {
-      const int opened = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+      const int opened =
+          open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (opened >= 0) {
         std::memcpy(TemporaryName, name.c_str(), name.size() + 1);
         TemporaryExists = 1;

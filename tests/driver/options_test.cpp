@@ -144,22 +144,22 @@ const std::string SixtyOne(61, 'a');
 const std::string FiftyNine(59, 'a');
 
 const Shown ShownArguments[] = {
-    // argument                       width  quoted
-    {"sin(x)",                        60,    "'sin(x)'"},
-    {"",                              60,    "''"},
-    {"a\x1b]0;title\x07" "b",         60,    "'a^[]0;title^Gb'"},
-    {"line\nbreak\ttab\x7f",           60,    "'line^Jbreak^Itab^?'"},
+    // argument                         width  quoted
+    {"sin(x)",                          60,    "'sin(x)'"},
+    {"",                                60,    "''"},
+    {"a\x1b]0;title\x07" "b",           60,    "'a^[]0;title^Gb'"},
+    {"line\nbreak\ttab\x7f",            60,    "'line^Jbreak^Itab^?'"},
     {"\xc2\x9b" "2J",                   60,    "'M-^[2J'"},
-    {"caff\xc3\xa8 \xe2\x88\x9a",        60,    "'caff\xc3\xa8 \xe2\x88\x9a'"},
-    {"\xff",                          60,    "'M-^?'"},
-    {Sixty,                           60,    "'" + Sixty + "'"},
-    {SixtyOne,                        60,    "'" + Sixty + "...'"},
-    {FiftyNine + "\xc3\xa8",          60,    "'" + FiftyNine + "\xc3\xa8'"},
-    {FiftyNine + "\xc3\xa8!",         60,    "'" + FiftyNine + "\xc3\xa8...'"},
-    {Sixty + "\xc3\xa8",              60,    "'" + Sixty + "...'"},
-    {FiftyNine + "\x1b",              60,    "'" + FiftyNine + "...'"},
-    {"abcdef",                        3,     "'abc...'"},
-    {"ab\x01",                        3,     "'ab...'"},
+    {"caff\xc3\xa8 \xe2\x88\x9a",       60,    "'caff\xc3\xa8 \xe2\x88\x9a'"},
+    {"\xff",                            60,    "'M-^?'"},
+    {Sixty,                             60,    "'" + Sixty + "'"},
+    {SixtyOne,                          60,    "'" + Sixty + "...'"},
+    {FiftyNine + "\xc3\xa8",            60,    "'" + FiftyNine + "\xc3\xa8'"},
+    {FiftyNine + "\xc3\xa8!",           60,    "'" + FiftyNine + "\xc3\xa8...'"},
+    {Sixty + "\xc3\xa8",                60,    "'" + Sixty + "...'"},
+    {FiftyNine + "\x1b",                60,    "'" + FiftyNine + "...'"},
+    {"abcdef",                          3,     "'abc...'"},
+    {"ab\x01",                          3,     "'ab...'"},
 };
 
 // Every control character visible, and a long argument cut at a character boundary,

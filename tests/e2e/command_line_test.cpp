@@ -101,7 +101,7 @@ const CommandCase CommandCases[] = {
     {"PngToOutput",       {"--png", "-", "sin(x)"},                  "",    coPipe,       0, mStart, PngSignature,               mWhole, "", false},
     {"PngToClosedOutput", {"--png", "-", "x"},                       "",    coClosed,     2, mWhole, "",                         mWhole, "talvir: cannot write standard output: Bad file descriptor\n", false},
     {"PngToFullOutput",   {"--png", "-", "x"},                       "",    coDeviceFull, 2, mWhole, "",                         mWhole, "talvir: cannot write standard output: No space left on device\n", false},
-    {"PngNameControls",   {"--png", "/nonexistent/\x1b[2J\n.png", "x"},"",  coPipe,       2, mWhole, "",                         mWhole, "talvir: cannot write '/nonexistent/^[[2J^J.png': No such file or directory\n", false},
+    {"PngNameControls",   {"--png", "/nonexistent/\x1b[2J\n.png", "x"},"",    coPipe,       2, mWhole, "",                         mWhole, "talvir: cannot write '/nonexistent/^[[2J^J.png': No such file or directory\n", false},
     {"UsageControls",     {"--bogus\x1b]0;owned\a\n"},               "",    coPipe,       2, mWhole, "",                         mLine, "talvir: unknown option '--bogus^[]0;owned^G^J'; usage: ", false},
     {"UsageHugeArgument", {HugeArgument},                            "",    coPipe,       2, mWhole, "",                         mLine, HugeArgumentShown,          false},
     {"ForcedWindow",      {"--screen=window", "--adapter=cga"},      "\n\n",coPipe,       0, mStart, texts::FirstBannerLine,     mWhole, "", false},
@@ -306,14 +306,14 @@ void NothingLeft(const fs::path& here, const fs::path&, const std::string&) {
 }
 
 const TargetCase TargetCases[] = {
-    // name             what stands there   blocks exit  the line on standard error ends with          afterwards
-    {"LinkElsewhere",   MakeLink,           0,     0,    "",                                             LinkFollowed},
-    {"DanglingLink",    MakeDanglingLink,   0,     0,    "",                                             LinkFollowed},
-    {"Fifo",            MakeFifo,           0,     0,    "",                                             FifoStreamed},
-    {"Folder",          MakeFolder,         0,     2,    "': Is a directory\n",                          Untouched},
-    {"Socket",          MakeSocketTarget,   0,     2,    "': not a regular file, FIFO or character device\n", Untouched},
-    {"FullDevice",      MakeFullDevice,     0,     2,    "': No space left on device\n",                 Untouched},
-    {"FullDisk",        MakeNothing,        2,     2,    "': File too large\n",                          NothingLeft},
+    // name             what stands there   blocks exit  the line on standard error ends with                  afterwards
+    {"LinkElsewhere",    MakeLink,           0,     0,    "",                                                  LinkFollowed},
+    {"DanglingLink",     MakeDanglingLink,   0,     0,    "",                                                  LinkFollowed},
+    {"Fifo",             MakeFifo,           0,     0,    "",                                                  FifoStreamed},
+    {"Folder",           MakeFolder,         0,     2,    "': Is a directory\n",                               Untouched},
+    {"Socket",           MakeSocketTarget,   0,     2,    "': not a regular file, FIFO or character device\n", Untouched},
+    {"FullDevice",       MakeFullDevice,     0,     2,    "': No space left on device\n",                      Untouched},
+    {"FullDisk",         MakeNothing,        2,     2,    "': File too large\n",                               NothingLeft},
 };
 
 // The program with its arguments; with a limit on the size of files, started through a

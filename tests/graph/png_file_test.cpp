@@ -108,7 +108,8 @@ TEST_P(PngFileLink, IsFollowedAndTheFileItNamesReplacedInItsFolder) {
   ASSERT_TRUE(WritePngFile(Frame, folder / "here/plot.png", error)) << error;
   EXPECT_TRUE(HoldsTheFrame(folder / "other/plot.png"));
   EXPECT_FALSE(fs::is_symlink(folder / "other/plot.png"));
-  for (const auto& [name, names] : GetParam().links) EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
+  for (const auto& [name, names] : GetParam().links)
+    EXPECT_TRUE(fs::is_symlink(folder / name)) << name;
   EXPECT_EQ(NamesIn(folder / "here"), linkNames);
   EXPECT_EQ(NamesIn(folder / "other"), std::vector<std::string>{"plot.png"});
 }
@@ -202,7 +203,8 @@ TEST_P(PngFileFailure, LeavesNothingBehindAndSaysWhy) {
   std::string error;
   EXPECT_FALSE(WritePngFile(Frame, folder / GetParam().target, error));
   EXPECT_EQ(error, GetParam().reason);
-  EXPECT_EQ(Names(), (std::vector<std::string>{"file", "loop", "sock", "sub", "to-nowhere", "to-sub"}));
+  EXPECT_EQ(Names(),
+            (std::vector<std::string>{"file", "loop", "sock", "sub", "to-nowhere", "to-sub"}));
   EXPECT_TRUE(fs::is_empty(folder / "sub"));
   EXPECT_TRUE(fs::is_socket(folder / "sock"));
 }
