@@ -429,7 +429,8 @@ TEST_P(PngSignal, EndsTheWriteIntoAFifoWithTheSignalsOwnStatus) {
 
 // Runs the program traced by this test, stopped at the first system call after its
 // temporary file appeared in folder: the signal is sent there and the program let go.
-// Returns its wait status, or -1 when it never made the file or did not end in 20 s.
+// Returns its wait status, or -1 when it could not be traced, never made the file or
+// did not end in 20 s.
 int SignalOnceTheTemporaryExists(const ChildOptions& options, const fs::path& folder, int signal) {
   const pid_t pid = fork();
   if (pid == 0) {
@@ -439,7 +440,7 @@ int SignalOnceTheTemporaryExists(const ChildOptions& options, const fs::path& fo
     sigprocmask(SIG_SETMASK, &none, nullptr);
     const int null = open("/dev/null", O_RDWR);
     for (int fd = 0; fd < 3; ++fd) dup2(null, fd);
-    ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(125);
     ExecProgram(options);
   }
   int status = 0;
@@ -472,7 +473,7 @@ TEST_P(PngSignal, RemovesTheTemporaryFileAndEndsWithTheSignalsOwnStatus) {
   options.Arguments = {TALVIR_PROGRAM, "--png", target.string(), "sin(x)"};
   options.Environment = EnvironmentWithoutDisplay();
   const int status = SignalOnceTheTemporaryExists(options, folder, GetParam().signal);
-  ASSERT_NE(status, -1) << "the program made no temporary file or did not end";
+  ASSERT_NE(status, -1) << "the program was not traced, made no temporary file or did not end";
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == GetParam().signal)
       << "status " << std::hex << status;
   EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"plot.png"});

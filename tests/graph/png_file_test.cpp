@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 #include "platform/png_file.h"
 #include "tests/support/png.h"
@@ -117,19 +116,20 @@ TEST_P(PngFileLink, IsFollowedAndTheFileItNamesReplacedInItsFolder) {
 INSTANTIATE_TEST_SUITE_P(Links, PngFileLink, ::testing::ValuesIn(Links),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A FIFO is written in place while its reader reads: it stays a FIFO and the reader
-// gets the whole image.
+// A FIFO is written in place: it stays a FIFO and its reader gets the whole image. The
+// reader is there first and the image fits into the pipe, so nothing waits for anyone.
 TEST_F(PngFile, AFifoIsWrittenInPlaceAndStaysAFifo) {
   const fs::path fifo = folder / "plot.png";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  std::string read;
-  std::thread reader([&] {
-    std::ifstream in(fifo, std::ios::binary);
-    read.assign(std::istreambuf_iterator<char>(in), {});
-  });
+  const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
   std::string error;
   const bool written = WritePngFile(Frame, fifo, error);
-  reader.join();
+  std::string read;
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(reader, buffer, sizeof buffer)) > 0;)
+    read.append(buffer, static_cast<size_t>(got));
+  close(reader);
   ASSERT_TRUE(written) << error;
   EXPECT_TRUE(fs::is_fifo(fifo));
   EXPECT_EQ(Names(), std::vector<std::string>{"plot.png"});
