@@ -101,8 +101,21 @@ Target TargetOf(const std::string& path) {
   return Refused("not a regular file, FIFO or character device");
 }
 
+// Creates the file name for writing and notes it for DiscardPngTemporary, both in one
+// step for a signal handler. O_EXCL with O_CREAT never follows a symbolic link at it.
+int OpenTemporary(const std::string& name) {
+  return Unsignalled([&name] {
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      std::memcpy(TemporaryName, name.c_str(), name.size() + 1);
+      TemporaryExists = 1;
+    }
+    return fd;
+  });
+}
+
 // A new temporary file in folder, opened for writing; -1 (errno set) when none could
-// be made. O_EXCL with O_CREAT never follows a symbolic link at the name.
+// be made.
 int CreateTemporary(const std::string& folder) {
   std::random_device random;
   for (int attempt = 0; attempt < NameTries; ++attempt) {
@@ -113,15 +126,7 @@ int CreateTemporary(const std::string& folder) {
       errno = ENAMETOOLONG;
       return -1;
     }
-    const int fd = Unsignalled([&name] {
-      const int opened =
-          open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (opened >= 0) {
-        std::memcpy(TemporaryName, name.c_str(), name.size() + 1);
-        TemporaryExists = 1;
-      }
-      return opened;
-    });
+    const int fd = OpenTemporary(name);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
