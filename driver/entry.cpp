@@ -42,15 +42,21 @@ int Answer(const std::string& text) {
   return Complain("talvir: write error on standard output", ExitMisuse);
 }
 
+// How a message names the target of --png.
+std::string TargetName(const std::string& file) {
+  return file == StandardOutputName ? "standard output" : QuotedArgument(file, ShownFileCharacters);
+}
+
 int WritePlot(const CommandLine& line) {
   InitRunTime();
+  EndSignalsAtOnce(DiscardPngTemporary);
   InitDetachedConsole();
   const Snapshot shot = DrawSnapshot(line.Function, line.Zoom, line.Adapter);
   if (!shot.GraphicsStarted) return Complain(ErrorLine(stNoGraphics), ExitMisuse);
   if (!shot.Accepted) return Complain(ErrorLine(stSyntax), ExitRefused);
   std::string error;
   if (!WritePngFile(shot.Frame, line.PngFile, error))
-    return Complain("talvir: cannot write '" + line.PngFile + "': " + error, ExitMisuse);
+    return Complain("talvir: cannot write " + TargetName(line.PngFile) + ": " + error, ExitMisuse);
   return ExitDone;
 }
 

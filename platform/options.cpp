@@ -4,6 +4,9 @@
 
 #include <array>
 
+#include "platform/console/keys.h"
+#include "platform/console/text.h"
+#include "platform/console/visible.h"
 #include "platform/integer.h"
 #include "talvir_version.h"
 
@@ -47,8 +50,6 @@ const Row* FindRow(const std::array<Row, N>& rows, std::string_view name) {
   return nullptr;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
-
 // A message that the one-line usage follows.
 std::string WithUsage(std::string message) { return message + "; " + std::string(UsageLine()); }
 
@@ -70,14 +71,16 @@ void TakeVersion(Parse& parse, std::string_view) {
 
 void TakeAdapter(Parse& parse, std::string_view value) {
   const NamedValue* adapter = FindRow(Adapters, value);
-  if (!adapter) return Fail(parse, "unknown adapter " + Quoted(value) + " (vga, ega, cga or herc)");
+  if (!adapter)
+    return Fail(parse, "unknown adapter " + QuotedArgument(value) + " (vga, ega, cga or herc)");
   parse.Line.Adapter = static_cast<int16_t>(adapter->Value);
 }
 
 void TakeScreen(Parse& parse, std::string_view value) {
   const NamedValue* screen = FindRow(Screens, value);
   if (!screen)
-    return Fail(parse, "unknown screen " + Quoted(value) + " (auto, window, kitty or sixel)");
+    return Fail(parse,
+                "unknown screen " + QuotedArgument(value) + " (auto, window, kitty or sixel)");
   parse.Line.Screen = static_cast<ScreenChoice>(screen->Value);
   parse.ScreenGiven = true;
 }
@@ -101,7 +104,8 @@ void TakeZoom(Parse& parse, std::string_view value) {
                              : number < 0 ? 0u - static_cast<uint32_t>(number)
                                           : static_cast<uint32_t>(number);
   if (magnitude == 0 || magnitude > static_cast<uint32_t>(MaxZoom))
-    return Fail(parse, "invalid zoom factor " + Quoted(value) + " (a whole number from 1 to 1000)");
+    return Fail(parse, "invalid zoom factor " + QuotedArgument(value) +
+                           " (a whole number from 1 to 1000)");
   parse.Line.Zoom = static_cast<int16_t>(magnitude);
 }
 
@@ -128,7 +132,7 @@ size_t TakeOption(Parse& parse, std::string_view argument, const std::string_vie
   std::string_view value = inlineValue ? name.substr(equals + 1) : std::string_view{};
   if (inlineValue) name = name.substr(0, equals);
   const OptionRow* row = FindRow(Options, name);
-  const std::string shown = Quoted("--" + std::string(name));
+  const std::string shown = QuotedArgument("--" + std::string(name));
   if (!row) return FailAt(parse, WithUsage("unknown option " + shown));
   if (!row->TakesValue && inlineValue) return FailAt(parse, "option " + shown + " takes no value");
   if (row->TakesValue && !inlineValue) {
@@ -148,12 +152,16 @@ void CheckCombination(Parse& parse) {
     if (parse.ScreenGiven) return Fail(parse, "--screen has no use with --png");
     if (parse.Operands.size() != 1)
       return Fail(parse, WithUsage("--png needs exactly one function"));
-    line.Function = parse.Operands.front();
+    const std::string_view function = parse.Operands.front();
+    if (function.size() > MaxTextLength)
+      return Fail(parse, "function too long (" + std::to_string(function.size()) +
+                             " characters, at most " + std::to_string(MaxTextLength) + ")");
+    line.Function = function;
     return;
   }
   if (parse.ZoomGiven) return Fail(parse, "--zoom needs --png");
   if (!parse.Operands.empty())
-    return Fail(parse, WithUsage("unexpected argument " + Quoted(parse.Operands.front())));
+    return Fail(parse, WithUsage("unexpected argument " + QuotedArgument(parse.Operands.front())));
 }
 
 }  // namespace
@@ -173,11 +181,30 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
       const std::string_view* next = at + 1 < arguments.size() ? &arguments[at + 1] : nullptr;
       at += TakeOption(parse, argument, next);
     } else {
-      Fail(parse, WithUsage("unknown option " + Quoted(argument)));
+      Fail(parse, WithUsage("unknown option " + QuotedArgument(argument)));
     }
   }
   if (!parse.Done) CheckCombination(parse);
   return parse.Line;
+}
+
+std::string QuotedArgument(std::string_view argument, size_t width) {
+  std::string shown = "'";
+  size_t characters = 0;
+  for (size_t at = 0; at < argument.size();) {
+    const size_t length = CharLength(argument, at);
+    const std::string visible = VisibleText(argument.substr(at, length));
+    // Caret notation is ASCII; a character kept as it is counts once.
+    const size_t shownWidth = static_cast<unsigned char>(visible[0]) >= 0x80 ? 1 : visible.size();
+    if (characters + shownWidth > width) {
+      shown += "...";
+      break;
+    }
+    shown += visible;
+    characters += shownWidth;
+    at += length;
+  }
+  return shown + "'";
 }
 
 std::string_view UsageLine() {
@@ -198,7 +225,8 @@ std::string HelpText() {
          "  --screen=NAME   where the plot screen is shown: auto (the default), window,\n"
          "                  kitty or sixel\n"
          "  --png FILE      write the plot screen of FUNCTION, as it stands after the\n"
-         "                  whole sweep, to FILE as a PNG image, and end\n"
+         "                  whole sweep, to FILE as a PNG image (- for standard output),\n"
+         "                  and end\n"
          "  --zoom N        with --png: the zoom factor, 1 to 1000 (default 50; $ for hex)\n"
          "  --help          show this text and end\n"
          "  --version       show the version and end\n"

@@ -39,3 +39,10 @@ std::string VersionAnswer();
 
 // The one-line usage message, without its line end.
 std::string_view UsageLine();
+
+// An argument as a one-line message shows it, in single quotes: control characters in
+// caret notation, and a long one cut after width characters (never inside one) with
+// "..." after it. File names get more room: their end is what tells them apart.
+constexpr size_t ShownCharacters = 60;
+constexpr size_t ShownFileCharacters = 200;
+std::string QuotedArgument(std::string_view argument, size_t width = ShownCharacters);

@@ -1,11 +1,17 @@
-// A PNG file that appears whole or not at all: written to a temporary file in the same
-// folder (so that the rename stays on one file system), then renamed over the target.
+// A PNG written to what its name stands for. A regular file appears whole or not at all:
+// it is written to a temporary file in the same folder (so that the rename stays on one
+// file system), then renamed over the target. A FIFO, a character device or standard
+// output cannot be renamed over without losing what they are, so they get the stream.
 #include "platform/png_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <random>
@@ -15,6 +21,42 @@
 namespace {
 
 constexpr int NameTries = 100;
+constexpr int MaxLinks = 40;        // the system's own limit on the links of one path
+
+// The temporary file while it exists, for DiscardPngTemporary. The two change together
+// only with every signal blocked, so that a handler never sees one without the other.
+char TemporaryName[PATH_MAX];
+volatile sig_atomic_t TemporaryExists = 0;
+
+// What a name stands for, and so how the frame is written to it.
+enum TargetKind : int {
+  tkReplaced,         // a regular file or a new name: temporary file and rename
+  tkStreamed,         // a FIFO or a character device: opened and written in place
+  tkStandardOutput,   // "-"
+  tkRefused,          // a folder, a socket...: Reason says why
+};
+
+struct Target {
+  TargetKind Kind = tkRefused;
+  std::string Path;
+  std::string Reason;
+};
+
+// Runs action with every signal blocked; errno as the action left it.
+template <typename Action>
+auto Unsignalled(Action action) {
+  sigset_t all;
+  sigset_t before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
+  const auto result = action();
+  const int reason = errno;
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  errno = reason;
+  return result;
+}
+
+std::string SystemReason() { return errno != 0 ? std::strerror(errno) : "write error"; }
 
 // The folder part of path, with its final slash; empty for a bare file name.
 std::string FolderOf(const std::string& path) {
@@ -22,51 +64,170 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The name that the links at path end in (path itself when it is no link); a relative
+// link is read from the folder of the link. False, errno set, for a loop or a bad link.
+bool FollowLinks(std::string& path) {
+  for (int hop = 0; hop < MaxLinks; ++hop) {
+    char target[PATH_MAX];
+    const ssize_t length = readlink(path.c_str(), target, sizeof target);
+    if (length < 0) return errno == EINVAL || errno == ENOENT;     // no link: the end
+    if (static_cast<size_t>(length) == sizeof target) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string link(target, static_cast<size_t>(length));
+    path = link.starts_with('/') ? link : FolderOf(path) + link;
+  }
+  errno = ELOOP;
+  return false;
+}
+
+Target Refused(std::string reason) { return {tkRefused, {}, std::move(reason)}; }
+
+// A file to replace, or a new name (perhaps at the end of a dangling link).
+Target Replaced(std::string path) {
+  if (!FollowLinks(path)) return Refused(SystemReason());
+  return {tkReplaced, std::move(path), {}};
+}
+
+Target TargetOf(const std::string& path) {
+  if (path == StandardOutputName) return {tkStandardOutput, path, {}};
+  struct stat info {};
+  if (stat(path.c_str(), &info) != 0)
+    return errno == ENOENT ? Replaced(path) : Refused(SystemReason());
+  if (S_ISREG(info.st_mode)) return Replaced(path);
+  if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) return {tkStreamed, path, {}};
+  if (S_ISDIR(info.st_mode)) return Refused(std::strerror(EISDIR));
+  return Refused("not a regular file, FIFO or character device");
+}
+
+// Creates the file name for writing and notes it for DiscardPngTemporary, both in one
+// step for a signal handler. O_EXCL with O_CREAT never follows a symbolic link at it.
+int OpenTemporary(const std::string& name) {
+  return Unsignalled([&name] {
+    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      std::memcpy(TemporaryName, name.c_str(), name.size() + 1);
+      TemporaryExists = 1;
+    }
+    return fd;
+  });
+}
+
 // A new temporary file in folder, opened for writing; -1 (errno set) when none could
-// be made. O_EXCL with O_CREAT never follows a symbolic link at the name.
-int CreateTemporary(const std::string& folder, std::string& name) {
+// be made.
+int CreateTemporary(const std::string& folder) {
   std::random_device random;
   for (int attempt = 0; attempt < NameTries; ++attempt) {
     char suffix[16];
     std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    name = folder + ".talvir-" + suffix + ".tmp";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const std::string name = folder + ".talvir-" + suffix + ".tmp";
+    if (name.size() >= sizeof TemporaryName) {
+      errno = ENAMETOOLONG;
+      return -1;
+    }
+    const int fd = OpenTemporary(name);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   errno = EEXIST;
   return -1;
 }
 
-// Writes, flushes and closes; false (errno set where the system said why) on failure.
-bool WriteAndClose(const FrameView& frame, int fd) {
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    close(fd);
-    return false;
-  }
+bool RenameTemporary(const std::string& path) {
+  return Unsignalled([&path] {
+    const bool renamed = rename(TemporaryName, path.c_str()) == 0;
+    if (renamed) TemporaryExists = 0;
+    return renamed;
+  });
+}
+
+void RemoveTemporary() {
+  Unsignalled([] {
+    unlink(TemporaryName);
+    TemporaryExists = 0;
+    return 0;
+  });
+}
+
+// Writes the frame, then closes fd; false (errno set where the system said why) on
+// failure. A file is flushed to the disk first.
+bool WriteAndClose(const FrameView& frame, int fd, bool toDisk) {
   errno = 0;
-  bool written = WriteFramePngStream(frame, file) && std::fflush(file) == 0 && fsync(fd) == 0;
-  const int writeError = errno;
-  written = std::fclose(file) == 0 && written;
-  if (!written && writeError != 0) errno = writeError;
+  bool written = WriteFramePngTo(frame, fd) && (!toDisk || fsync(fd) == 0);
+  const int reason = errno;
+  written = close(fd) == 0 && written;
+  if (!written && reason != 0) errno = reason;
   return written;
 }
 
-std::string Reason() { return errno != 0 ? std::strerror(errno) : "write error"; }
+bool WriteReplaced(const FrameView& frame, const std::string& path, std::string& error) {
+  const int fd = CreateTemporary(FolderOf(path));
+  if (fd < 0) {
+    error = SystemReason();
+    return false;
+  }
+  if (!WriteAndClose(frame, fd, true) || !RenameTemporary(path)) {
+    error = SystemReason();
+    RemoveTemporary();
+    return false;
+  }
+  return true;
+}
+
+// Opening a FIFO waits for its reader. What stands there must still be a stream when it
+// is open: a regular file put in its place meanwhile would be written over in place.
+// -1 and error set when it cannot be written.
+int OpenStream(const std::string& path, std::string& error) {
+  int fd;
+  do fd = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  struct stat info {};
+  if (fd < 0 || fstat(fd, &info) != 0) {
+    error = SystemReason();
+  } else if (S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)) {
+    return fd;
+  } else {
+    error = "replaced while it was opened";
+  }
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+bool WriteStreamed(const FrameView& frame, const std::string& path, std::string& error) {
+  const int fd = OpenStream(path, error);
+  if (fd < 0) return false;
+  if (!WriteAndClose(frame, fd, false)) {
+    error = SystemReason();
+    return false;
+  }
+  return true;
+}
+
+// Standard output stays open for whatever else the process does with it; a copy of it
+// is written and closed.
+bool WriteStandardOutput(const FrameView& frame, std::string& error) {
+  const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0 || !WriteAndClose(frame, fd, false)) {
+    error = SystemReason();
+    return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 bool WritePngFile(const FrameView& frame, const std::string& path, std::string& error) {
-  std::string temporary;
-  const int fd = CreateTemporary(FolderOf(path), temporary);
-  if (fd < 0) {
-    error = Reason();
-    return false;
+  const Target target = TargetOf(path);
+  switch (target.Kind) {
+    case tkReplaced: return WriteReplaced(frame, target.Path, error);
+    case tkStreamed: return WriteStreamed(frame, target.Path, error);
+    case tkStandardOutput: return WriteStandardOutput(frame, error);
+    case tkRefused: break;
   }
-  if (!WriteAndClose(frame, fd) || rename(temporary.c_str(), path.c_str()) != 0) {
-    error = Reason();
-    unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  error = target.Reason;
+  return false;
+}
+
+void DiscardPngTemporary() {
+  if (TemporaryExists) unlink(TemporaryName);
 }

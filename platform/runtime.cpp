@@ -1,7 +1,8 @@
 // The run time: the exit-procedure slot, Halt, run-time errors and the signals. Handlers
-// only record, except while the program waits in the window's event loop: there nothing
-// else would look at the record until the next event, so they act at once, with calls
-// that are safe in a handler (terminal settings, writes of fixed bytes, signals).
+// only record, except while the program waits in the window's event loop, and in a run
+// without a user, which has no console operation to look at the record: there they act
+// at once, with calls that are safe in a handler (terminal settings, writes of fixed
+// bytes, removing a file, signals).
 #include "platform/runtime.h"
 
 #include <unistd.h>
@@ -88,6 +89,13 @@ void OnContinue(int) {
   errno = savedErrno;
 }
 
+void (*volatile AtOnceCleanup)() = nullptr;
+
+void OnEndAtOnce(int signal) {
+  if (AtOnceCleanup != nullptr) AtOnceCleanup();
+  EndNow(signal);
+}
+
 void Install(int signal, void (*handler)(int)) {
   struct sigaction before {};
   sigaction(signal, nullptr, &before);
@@ -113,6 +121,12 @@ void InitRunTime() {
   Install(SIGHUP, OnEnd);
   Install(SIGTSTP, OnSuspend);
   Install(SIGCONT, OnContinue);
+}
+
+void EndSignalsAtOnce(void (*cleanup)()) {
+  AtOnceCleanup = cleanup;
+  constexpr std::array<int, 3> Ending = {SIGINT, SIGTERM, SIGHUP};
+  for (int signal : Ending) Install(signal, OnEndAtOnce);
 }
 
 void Halt(int code) {

@@ -22,6 +22,12 @@ enum RunErrorNumber : int {
 // Installs the new-handler and the signal handlers. Called once, before Main.
 void InitRunTime();
 
+// For a run without a user (a plot written to a file), after InitRunTime: SIGINT,
+// SIGTERM and SIGHUP end the program at once, in the handler, with the signal's own
+// status, after cleanup (which must be safe in a signal handler). An inherited "ignore"
+// stays.
+void EndSignalsAtOnce(void (*cleanup)());
+
 // Ends the program: leaves graphics mode if it is on, empties the exit slot and calls
 // the routine it held, restores the terminal and exits with code.
 [[noreturn]] void Halt(int code);

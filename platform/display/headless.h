@@ -57,5 +57,6 @@ FrameView HeadlessFrame();
 bool WriteFramePng(const FrameView& frame, const std::string& path);
 bool WriteRgbPng(const std::string& path, int width, int height, const uint8_t* rgb);
 
-// Writes the PNG of a frame to an open file, which stays open. False on any failure.
-bool WriteFramePngStream(const FrameView& frame, FILE* file);
+// Writes the PNG of a frame to an open descriptor, which stays open. False on any failure,
+// with errno as the system set it when a write failed.
+bool WriteFramePngTo(const FrameView& frame, int fd);

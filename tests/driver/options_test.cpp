@@ -11,6 +11,16 @@ namespace {
 
 using Args = std::vector<std::string_view>;
 
+// Functions at the longest a text holds, and one character longer.
+const std::string LongestFunction = "x" + [] {
+  std::string terms;
+  for (int i = 0; i < 127; ++i) terms += "+1";
+  return terms;
+}();
+const std::string TooLongFunction = LongestFunction + "0";
+const std::string HugeArgument = "--" + std::string(100000, 'y');
+const std::string HugeArgumentShown = "talvir: unknown option '--" + std::string(58, 'y') + "...'; usage: ";
+
 struct Accepted {
   Args args;
   OptionAction action;
@@ -48,6 +58,7 @@ const Accepted AcceptedLines[] = {
     {{"--png", "--zoom", "x"},                        oaPng,     VGA,       scAuto,   "--zoom","x",      50},
     {{"--png", "-", "x"},                             oaPng,     VGA,       scAuto,   "-",     "x",      50},
     {{"--png", "a.png", "sin( x )"},                  oaPng,     VGA,       scAuto,   "a.png", "sin( x )", 50},
+    {{"--png", "a.png", LongestFunction},             oaPng,     VGA,       scAuto,   "a.png", LongestFunction, 50},
 };
 
 TEST(CommandLine, AcceptedArgumentsGiveTheirRecord) {
@@ -101,6 +112,12 @@ const Refused RefusedLines[] = {
     {{"--png", "a.png", "--zoom"},                 "talvir: option '--zoom' needs a value"},
     {{"--png", "a.png", "--screen=window", "x"},   "talvir: --screen has no use with --png"},
     {{"--png", "a.png", "-x"},                     "talvir: unknown option '-x'"},
+    {{"--png", "a.png", TooLongFunction},          "talvir: function too long (256 characters, at most 255)"},
+    {{"--bogus\x1b[2J"},                           "talvir: unknown option '--bogus^[[2J'; usage: "},
+    {{"--adapter=v\nga"},                          "talvir: unknown adapter 'v^Jga'"},
+    {{"--png", "a.png", "--zoom=1\r", "x"},        "talvir: invalid zoom factor '1^M'"},
+    {{"x\x7f\x9b"},                                "talvir: unexpected argument 'x^?M-^['"},
+    {{HugeArgument},                               HugeArgumentShown},
 };
 
 TEST(CommandLine, UsageErrorsSayWhatIsWrongOnOneLine) {
@@ -111,7 +128,46 @@ TEST(CommandLine, UsageErrorsSayWhatIsWrongOnOneLine) {
     EXPECT_EQ(line.Action, oaMisuse) << shown;
     EXPECT_TRUE(line.Error.starts_with(c.error)) << shown << ": " << line.Error;
     EXPECT_EQ(line.Error.find('\n'), std::string::npos) << shown;
+    for (char c : line.Error) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << shown << ": " << line.Error;
+    EXPECT_LT(line.Error.size(), 400u) << shown;
   }
+}
+
+struct Shown {
+  std::string argument;
+  size_t width;
+  std::string quoted;
+};
+
+const std::string Sixty(60, 'a');
+const std::string SixtyOne(61, 'a');
+const std::string FiftyNine(59, 'a');
+
+const Shown ShownArguments[] = {
+    // argument                         width  quoted
+    {"sin(x)",                          60,    "'sin(x)'"},
+    {"",                                60,    "''"},
+    {"a\x1b]0;title\x07" "b",           60,    "'a^[]0;title^Gb'"},
+    {"line\nbreak\ttab\x7f",            60,    "'line^Jbreak^Itab^?'"},
+    {"\xc2\x9b" "2J",                   60,    "'M-^[2J'"},
+    {"caff\xc3\xa8 \xe2\x88\x9a",       60,    "'caff\xc3\xa8 \xe2\x88\x9a'"},
+    {"\xff",                            60,    "'M-^?'"},
+    {Sixty,                             60,    "'" + Sixty + "'"},
+    {SixtyOne,                          60,    "'" + Sixty + "...'"},
+    {FiftyNine + "\xc3\xa8",            60,    "'" + FiftyNine + "\xc3\xa8'"},
+    {FiftyNine + "\xc3\xa8!",           60,    "'" + FiftyNine + "\xc3\xa8...'"},
+    {Sixty + "\xc3\xa8",                60,    "'" + Sixty + "...'"},
+    {FiftyNine + "\x1b",                60,    "'" + FiftyNine + "...'"},
+    {"abcdef",                          3,     "'abc...'"},
+    {"ab\x01",                          3,     "'ab...'"},
+};
+
+// Every control character visible, and a long argument cut at a character boundary,
+// a caret sequence never split.
+TEST(CommandLine, ArgumentsInMessagesAreVisibleAndCut) {
+  for (const Shown& c : ShownArguments)
+    EXPECT_EQ(QuotedArgument(c.argument, c.width), c.quoted) << c.argument.substr(0, 80);
+  EXPECT_EQ(QuotedArgument(HugeArgument), "'--" + std::string(58, 'y') + "...'");
 }
 
 TEST(CommandLine, VersionAnswerStartsWithTheProgramAndItsVersion) {
