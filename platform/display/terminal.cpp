@@ -3,7 +3,8 @@
 // only the rectangles that changed (a sweep step: a point and its column's strip mark).
 // Kitty images are edited in place; sixel strips start at the top-left corner of the
 // text cell that holds their first changed pixel, the full frame at the top-left corner
-// with sixel scrolling off. Waits block in poll on the terminal and the resize pipe,
+// with sixel scrolling off, and so do changes where the text cells are unknown or lie
+// below the screen, as images that paint the changed part only. Waits block in poll on the terminal and the resize pipe,
 // never spinning.
 #include "platform/display/terminal.h"
 
@@ -110,15 +111,16 @@ void Send() {
 // xterm drops a sixel image larger than 1000 x 1000 pixels unless told otherwise, and
 // a terminal does not say its limit unasked: sixel pictures stay within it.
 constexpr int SixelLargest = 1000;
+// Kitty keeps an image as four bytes a pixel: a picture of at most 4096 x 4096 pixels is
+// at most 64 MiB there, and still fills a 4K screen (3840 x 2160 gives every adapter's
+// screen scale 4 or more). A larger reported area only costs memory on both sides.
+constexpr int KittyLargest = 4096;
 
 void UpdateScale() {
   State.Geometry = CurrentGeometry(State.Abilities);
-  int width = State.Geometry.AreaWidth;
-  int height = State.Geometry.AreaHeight;
-  if (State.Protocol == ipSixel) {
-    width = std::min(width, SixelLargest);
-    height = std::min(height, SixelLargest);
-  }
+  const int largest = State.Protocol == ipSixel ? SixelLargest : KittyLargest;
+  const int width = std::min(State.Geometry.AreaWidth, largest);
+  const int height = std::min(State.Geometry.AreaHeight, largest);
   State.Scale = TerminalScale(State.Width, State.Height, width, height);
 }
 
@@ -168,6 +170,14 @@ bool DrawSixelStrip(const Change& change) {
   return true;
 }
 
+// Where no strip can go: an image at the top-left corner, as the whole frame is, that
+// paints the changed part alone and leaves the rest of the picture as it is.
+void DrawSixelInPlace(const Change& change) {
+  const int scale = State.Scale;
+  AppendSixelInPlace(State.Out, KeptFrame(), scale, change.First * scale,
+                     (change.Last + 1) * scale, change.Left * scale, (change.Right + 1) * scale);
+}
+
 void DrawChange(const Change& change) {
   if (!State.Visible || !State.Drawn) return;
   const int scale = State.Scale;
@@ -176,7 +186,7 @@ void DrawChange(const Change& change) {
                     (change.Last + 1) * scale, change.Left * scale, (change.Right + 1) * scale);
     return;
   }
-  if (!DrawSixelStrip(change)) DrawWhole();
+  if (!DrawSixelStrip(change)) DrawSixelInPlace(change);
 }
 
 // The screen anew: cleared, the cursor hidden, the whole frame at the current scale.
