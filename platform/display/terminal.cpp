@@ -149,8 +149,10 @@ struct Change {
 
 // A sixel strip of the changed part: from the top-left corner of the text cell that holds
 // its top-left pixel, where the cursor puts it, to its bottom and right edges. False when
-// that is not possible (the row height unknown, or the strip would reach below the screen
-// and scroll it). Where the column width is unknown the strip starts at the first column.
+// that is not possible: the row height unknown, the strip would reach below the screen
+// and scroll it, or its cell lies right of the last column (where the terminal would
+// keep the cursor, and the strip go). Where the column width is unknown the strip starts
+// at the first column.
 bool DrawSixelStrip(const Change& change) {
   const int scale = State.Scale;
   const int rowHeight = State.Geometry.CellHeight;
@@ -161,6 +163,7 @@ bool DrawSixelStrip(const Change& change) {
   const int textRow = top / rowHeight;
   if ((bottom - 1) / rowHeight >= State.Geometry.Rows) return false;
   const int textColumn = columnWidth > 0 ? change.Left * scale / columnWidth : 0;
+  if (textColumn > 0 && textColumn >= State.Geometry.Columns) return false;
   std::string& out = State.Out;
   out += SixelAtCursor;
   out += "\x1b[" + std::to_string(textRow + 1) + ";" + std::to_string(textColumn + 1) + "H";

@@ -18,12 +18,13 @@ struct FuzzCase {
 const FuzzCase FuzzCases[] = {
     {"empty", {}},
     {"one_byte", {7}},
-    {"largest_frame_scale_4", {255, 255, 3, 1, 0, 8, 7, 255, 0, 3, 8, 0}},
+    {"largest_frame_scale_4", {95, 95, 3, 1, 0, 8, 7, 255, 0, 3, 8, 0}},
     {"rows_reversed", {10, 10, 0, 0, 0, 20, 0, 12, 0, 0, 0, 11}},
     {"rows_above_the_picture", {10, 10, 0, 0, 0, 0, 0, 2, 0, 0, 0, 11}},
     {"columns_left_of_the_picture", {10, 10, 1, 0, 0, 8, 0, 20, 0, 0, 0, 3}},
     {"one_column_scale_3", {20, 5, 2, 0, 0, 8, 0, 26, 0, 30, 0, 31, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
     {"all_rows", {20, 5, 1, 0, 0, 8, 0, 200, 0, 8, 0, 60, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+    {"empty_columns_inside_a_frame_column", {9, 0, 3, 0, 0, 0, 0, 50, 50, 50, 50, 50, 50}},
 };
 
 class EncoderFuzzEntry : public ::testing::TestWithParam<FuzzCase> {};

@@ -192,7 +192,8 @@ RgbImage Blank(int width, int height) {
 
 // The bytes applied to a sixel terminal's screen (its pixels, unclipped by its text
 // area): an image at the top-left corner while sixel scrolling is off, else at the
-// cursor's text cell; "ESC [ 2 J" clears. False with a reason for a bad image.
+// cursor's text cell, which is never beyond the last row and column; "ESC [ 2 J"
+// clears. False with a reason for a bad image.
 bool ShowSixel(const std::string& bytes, const Terminal& terminal, RgbImage& screen,
                std::string& error) {
   bool atOrigin = false;
@@ -222,6 +223,8 @@ bool ShowSixel(const std::string& bytes, const Terminal& terminal, RgbImage& scr
       row = column = 1;
       at += 3;
     } else if (CursorMove(rest, row, column, length)) {
+      row = std::min<int>(row, terminal.Size.ws_row);        // a terminal keeps the cursor
+      column = std::min<int>(column, terminal.Size.ws_col);  // on its screen
       at += length;
     } else {
       ++at;

@@ -17,6 +17,9 @@
 namespace {
 
 constexpr size_t HeaderBytes = 12;
+// Frames of at most 96 x 96: at scale 4 a picture still spans many sixel bands and
+// kitty chunks, and the fuzzer runs many more inputs than at 256.
+constexpr int LargestSide = 96;
 constexpr uint32_t Id = 1;
 
 int Byte(const uint8_t* data, size_t size, size_t at) { return at < size ? data[at] : 0; }
@@ -50,8 +53,8 @@ struct Input {
 
 void ReadInput(const uint8_t* data, size_t size, Input& in) {
   FrameView frame;
-  frame.Width = Byte(data, size, 0) + 1;
-  frame.Height = Byte(data, size, 1) + 1;
+  frame.Width = Byte(data, size, 0) % LargestSide + 1;
+  frame.Height = Byte(data, size, 1) % LargestSide + 1;
   in.Scale = Byte(data, size, 2) % 4 + 1;
   frame.TwoColour = Byte(data, size, 3) & 1;
   const int width = frame.Width * in.Scale;

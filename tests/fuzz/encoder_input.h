@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-// Reads from `data`: width and height (1 to 256 each), the scale (1 to 4), two-colour or
+// Reads from `data`: width and height (1 to 96 each), the scale (1 to 4), two-colour or
 // not, the rectangle's first and end picture row and column (each from -8 to two
 // picture sides), then the pixels (missing ones 0); the second frame is the first with
 // every pixel changed by the byte after them. Returns what an encoder got wrong, or
