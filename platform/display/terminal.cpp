@@ -3,9 +3,9 @@
 // only the rectangles that changed (a sweep step: a point and its column's strip mark).
 // Kitty images are edited in place; sixel strips start at the top-left corner of the
 // text cell that holds their first changed pixel, the full frame at the top-left corner
-// with sixel scrolling off, and so do changes where the text cells are unknown or lie
-// below the screen, as images that paint the changed part only. Waits block in poll on the terminal and the resize pipe,
-// never spinning.
+// with sixel scrolling off, and so do changes whose text cells are unknown or off the
+// screen, as images that paint the changed part only. Waits block in poll on the
+// terminal and the resize pipe, never spinning.
 #include "platform/display/terminal.h"
 
 #include <poll.h>
