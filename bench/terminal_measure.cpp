@@ -2,8 +2,9 @@
 // whose other side is a fake terminal that answers the probe at once and counts the
 // bytes it receives. Figures: the probe, the first frame (encoded and written whole),
 // the bytes of a whole frame and of one sweep step, and the CPU of a sweep step (this
-// thread only; the fake terminal's reading is not counted), at scales 1 to 3. Printed on
-// standard error.
+// thread only; the fake terminal's reading is not counted), at scales 1 to 3, then on
+// terminals of awkward sizes (a text area shorter than the picture, no pixels said,
+// absurd reports). Printed on standard error.
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -35,6 +36,10 @@ double ThreadCpuSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+// What the fake terminal answers to the window-size reports where it is asked them
+// (the kernel has no pixels): nothing, or the reply set for the measure.
+std::string SizeReplies;
+
 // The fake terminal: answers the probe as kitty and as a sixel terminal would, counts
 // everything else.
 void FakeTerminal(int master) {
@@ -52,8 +57,10 @@ void FakeTerminal(int master) {
       if (heard.size() > 2) heard.erase(0, heard.size() - 2);   // a question split in two
       continue;
     }
+    const bool sizeAsked = heard.find("\x1b[16t") != std::string::npos;
     heard.erase(0, question + 3);
-    const std::string reply = "\x1b_Gi=31;OK\x1b\\\x1b[?63;1;2;4;6;9;15;16;22;28c";
+    const std::string reply = "\x1b_Gi=31;OK\x1b\\" + (sizeAsked ? SizeReplies : "") +
+                              "\x1b[?63;1;2;4;6;9;15;16;22;28c";
     [[maybe_unused]] ssize_t written = write(master, reply.data(), reply.size());
   }
 }
@@ -81,7 +88,7 @@ long long Waited(long long before) {
   return Received - before;
 }
 
-void Measure(const char* name, ImageProtocol protocol, int scale) {
+void Measure(const char* name, ImageProtocol protocol, const std::string& where) {
   using Clock = std::chrono::steady_clock;
   ForgetTerminalAnswers();
   ActivePresenter = &TerminalPresenter(protocol);
@@ -109,11 +116,20 @@ void Measure(const char* name, ImageProtocol protocol, int scale) {
   const double stepCpu = (ThreadCpuSeconds() - cpuStart) / Steps;
   const long long stepBytes = Waited(before) / Steps;
   std::fprintf(stderr,
-               "%-6s scale %d: probe %.2f ms, first frame %.2f ms, %lld bytes a whole frame, "
+               "%-6s %s: probe %.2f ms, first frame %.2f ms, %lld bytes a whole frame, "
                "%lld bytes a sweep step, %.1f us CPU a step (%.3f%% of a core at 10 steps/s)\n",
-               name, scale, probeMs, frameMs, frameBytes, stepBytes, stepCpu * 1e6, stepCpu * 10 * 100);
+               name, where.c_str(), probeMs, frameMs, frameBytes, stepBytes, stepCpu * 1e6, stepCpu * 10 * 100);
   CloseGraph();
 }
+
+struct AwkwardTerminal {
+  const char* Name;
+  unsigned short Rows;
+  unsigned short Columns;
+  unsigned short Across;
+  unsigned short Down;
+  const char* SizeReplies;
+};
 
 }  // namespace
 
@@ -134,8 +150,23 @@ int main() {
     winsize area{rows, columns, static_cast<unsigned short>(columns * 6),
                  static_cast<unsigned short>(rows * 13)};
     ioctl(master, TIOCSWINSZ, &area);
-    Measure("kitty", ipKitty, scale);
-    Measure("sixel", ipSixel, scale);
+    Measure("kitty", ipKitty, "scale " + std::to_string(scale));
+    Measure("sixel", ipSixel, "scale " + std::to_string(scale));
+  }
+  // Terminals that hold the picture at scale 1 only in part or say nothing of pixels.
+  const AwkwardTerminal awkward[] = {
+      // name                                      rows cols across down  size replies
+      {"xterm 80x24 (480 x 312 pixels)",           24,  80,  480,   312,  ""},
+      {"no pixel size said",                       40,  110, 0,     0,    ""},
+      {"cells of a million pixels, 3000 columns",  1000, 3000, 0,   0,    "\x1b[6;1000000;1000000t"},
+      {"text area of 32000 x 32000 pixels",        40,  110, 0,     0,    "\x1b[4;32000;32000t"},
+  };
+  for (const AwkwardTerminal& terminal : awkward) {
+    winsize area{terminal.Rows, terminal.Columns, terminal.Across, terminal.Down};
+    ioctl(master, TIOCSWINSZ, &area);
+    SizeReplies = terminal.SizeReplies;
+    Measure("kitty", ipKitty, terminal.Name);
+    Measure("sixel", ipSixel, terminal.Name);
   }
   RestoreConsole();
   Stop = true;

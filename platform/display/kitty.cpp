@@ -177,9 +177,11 @@ void AppendKittyPartAs(std::string& out, const FrameView& frame, int scale, uint
   if (!Drawable(frame, scale)) return;
   top = std::max(top, 0);
   bottom = std::min(bottom, frame.Height * scale);
-  left = std::max(left, 0) / scale;
-  right = std::min((std::min(right, frame.Width * scale) + scale - 1) / scale, frame.Width);
-  if (top >= bottom || left >= right) return;
+  left = std::max(left, 0);
+  right = std::min(right, frame.Width * scale);
+  if (top >= bottom || left >= right) return;   // before widening: no column is no edit
+  left /= scale;
+  right = (right + scale - 1) / scale;
   AppendEdits(out, frame, scale, id, {top, bottom, left, right}, payload);
 }
 

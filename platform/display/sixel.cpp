@@ -68,12 +68,14 @@ void AppendRun(std::string& out, char sixel, int count) {
 
 // The image's columns: picture columns [Left, Right), which show the frame columns
 // [First, First + Count); the first and the last of those may show fewer than `Scale`.
+// Every pass starts with Skip empty sixels, the image's columns left of Left.
 struct ImageColumns {
   int Scale;
   int Left;
   int Right;
   int First;
   int Count;
+  int Skip;
 };
 
 // The picture columns that the image columns [a, b) (counted from First) cover.
@@ -88,6 +90,7 @@ int RunWidth(const ImageColumns& columns, int a, int b) {
 void AppendPass(std::string& out, const uint8_t* bits, const ImageColumns& columns) {
   int end = columns.Count;
   while (end > 0 && bits[end - 1] == 0) --end;
+  if (columns.Skip > 0 && end > 0) AppendRun(out, EmptySixel, columns.Skip);
   for (int x = 0; x < end;) {
     int next = x + 1;
     while (next < end && bits[next] == bits[x]) ++next;
@@ -120,15 +123,15 @@ unsigned MarkRow(BandBits& band, int frameRow, uint8_t bits) {
   return seen;
 }
 
-// The band of picture rows [top, end): the bits of each colour, then one pass each;
-// returns the registers used.
-unsigned AppendBand(std::string& out, BandBits& band, int top, int end) {
+// The band of six image rows from picture row `base`, of which it paints the rows
+// [top, end): the bits of each colour, then one pass each; returns the registers used.
+unsigned AppendBand(std::string& out, BandBits& band, int base, int top, int end) {
   const int scale = band.Columns.Scale;
   unsigned seen = 0;
   for (int row = top; row < end;) {
     const int frameRow = row / scale;
     unsigned bits = 0;   // the band's rows that show this frame row
-    for (; row < end && row / scale == frameRow; ++row) bits |= 1u << (row - top);
+    for (; row < end && row / scale == frameRow; ++row) bits |= 1u << (row - base);
     seen |= MarkRow(band, frameRow, static_cast<uint8_t>(bits));
   }
   const int count = band.Columns.Count;
@@ -146,32 +149,49 @@ unsigned AppendBand(std::string& out, BandBits& band, int top, int end) {
   return seen;
 }
 
-}  // namespace
-
-void AppendSixelPart(std::string& out, const FrameView& frame, int scale, int top, int bottom,
-                     int left, int right) {
+// The picture rectangle [top, bottom) x [left, right), clipped to the picture, as an image
+// whose top-left pixel shows picture pixel (originX, originY), at most the rectangle's
+// top-left corner; the image's pixels outside the rectangle are left transparent.
+void AppendImage(std::string& out, const FrameView& frame, int scale, int top, int bottom,
+                 int left, int right, int originX, int originY) {
   if (scale < 1 || frame.Width <= 0 || frame.Height <= 0 || !frame.Pixels) return;
   if (static_cast<long long>(frame.Width) * scale > MaxPictureSide ||
       static_cast<long long>(frame.Height) * scale > MaxPictureSide) return;
-  top = std::max(top, 0);
+  top = std::max(top, originY);
   bottom = std::min(bottom, frame.Height * scale);
-  left = std::max(left, 0);
+  left = std::max(left, originX);
   right = std::min(right, frame.Width * scale);
   if (top >= bottom || left >= right) return;
   const int first = left / scale;
-  const ImageColumns columns{scale, left, right, first, (right - 1) / scale - first + 1};
+  const ImageColumns columns{scale, left, right, first, (right - 1) / scale - first + 1,
+                             left - originX};
   BandBits band{frame, columns, RegisterTable(frame),
                 std::vector<uint8_t>(static_cast<size_t>(Registers) * columns.Count)};
   std::string bands;
   bands.reserve(static_cast<size_t>(right - left) * 2);
   unsigned used = 0;
-  for (int row = top; row < bottom; row += BandRows) {
-    if (row != top) bands += '-';
-    used |= AppendBand(bands, band, row, std::min(row + BandRows, bottom));
+  for (int base = originY; base < bottom; base += BandRows) {
+    if (base != originY) bands += '-';
+    if (base + BandRows <= top) continue;
+    used |= AppendBand(bands, band, base, std::max(base, top), std::min(base + BandRows, bottom));
   }
-  AppendIntroducer(out, frame, right - left, bottom - top, used);
+  AppendIntroducer(out, frame, right - originX, bottom - originY, used);
   out += bands;
   out += "\x1b\\";
+}
+
+}  // namespace
+
+void AppendSixelPart(std::string& out, const FrameView& frame, int scale, int top, int bottom,
+                     int left, int right) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  AppendImage(out, frame, scale, top, bottom, left, right, left, top);
+}
+
+void AppendSixelInPlace(std::string& out, const FrameView& frame, int scale, int top, int bottom,
+                        int left, int right) {
+  AppendImage(out, frame, scale, top, bottom, left, right, 0, 0);
 }
 
 void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, int bottom) {

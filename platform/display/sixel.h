@@ -19,3 +19,11 @@ void AppendSixel(std::string& out, const FrameView& frame, int scale, int top, i
 // can update the part of the picture under it. Columns outside the picture are left out.
 void AppendSixelPart(std::string& out, const FrameView& frame, int scale, int top, int bottom,
                      int left, int right);
+
+// The same rectangle of the picture as an image whose top-left pixel is the picture's,
+// with every pixel outside the rectangle left transparent: placed at the screen's
+// top-left corner (sixel scrolling off) it updates that rectangle alone, wherever it
+// lies, without the text cell size. Costs a line feed per band above the rectangle and
+// a skip per colour pass.
+void AppendSixelInPlace(std::string& out, const FrameView& frame, int scale, int top, int bottom,
+                        int left, int right);

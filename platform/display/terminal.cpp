@@ -3,8 +3,9 @@
 // only the rectangles that changed (a sweep step: a point and its column's strip mark).
 // Kitty images are edited in place; sixel strips start at the top-left corner of the
 // text cell that holds their first changed pixel, the full frame at the top-left corner
-// with sixel scrolling off. Waits block in poll on the terminal and the resize pipe,
-// never spinning.
+// with sixel scrolling off, and so do changes whose text cells are unknown or off the
+// screen, as images that paint the changed part only. Waits block in poll on the
+// terminal and the resize pipe, never spinning.
 #include "platform/display/terminal.h"
 
 #include <poll.h>
@@ -110,15 +111,16 @@ void Send() {
 // xterm drops a sixel image larger than 1000 x 1000 pixels unless told otherwise, and
 // a terminal does not say its limit unasked: sixel pictures stay within it.
 constexpr int SixelLargest = 1000;
+// Kitty keeps an image as four bytes a pixel: a picture of at most 4096 x 4096 pixels is
+// at most 64 MiB there, and still fills a 4K screen (3840 x 2160 gives every adapter's
+// screen scale 4 or more). A larger reported area only costs memory on both sides.
+constexpr int KittyLargest = 4096;
 
 void UpdateScale() {
   State.Geometry = CurrentGeometry(State.Abilities);
-  int width = State.Geometry.AreaWidth;
-  int height = State.Geometry.AreaHeight;
-  if (State.Protocol == ipSixel) {
-    width = std::min(width, SixelLargest);
-    height = std::min(height, SixelLargest);
-  }
+  const int largest = State.Protocol == ipSixel ? SixelLargest : KittyLargest;
+  const int width = std::min(State.Geometry.AreaWidth, largest);
+  const int height = std::min(State.Geometry.AreaHeight, largest);
   State.Scale = TerminalScale(State.Width, State.Height, width, height);
 }
 
@@ -147,8 +149,10 @@ struct Change {
 
 // A sixel strip of the changed part: from the top-left corner of the text cell that holds
 // its top-left pixel, where the cursor puts it, to its bottom and right edges. False when
-// that is not possible (the row height unknown, or the strip would reach below the screen
-// and scroll it). Where the column width is unknown the strip starts at the first column.
+// that is not possible: the row height unknown, the strip would reach below the screen
+// and scroll it, or its cell lies right of the last column (where the terminal would
+// keep the cursor, and the strip go). Where the column width is unknown the strip starts
+// at the first column.
 bool DrawSixelStrip(const Change& change) {
   const int scale = State.Scale;
   const int rowHeight = State.Geometry.CellHeight;
@@ -159,6 +163,7 @@ bool DrawSixelStrip(const Change& change) {
   const int textRow = top / rowHeight;
   if ((bottom - 1) / rowHeight >= State.Geometry.Rows) return false;
   const int textColumn = columnWidth > 0 ? change.Left * scale / columnWidth : 0;
+  if (textColumn > 0 && textColumn >= State.Geometry.Columns) return false;
   std::string& out = State.Out;
   out += SixelAtCursor;
   out += "\x1b[" + std::to_string(textRow + 1) + ";" + std::to_string(textColumn + 1) + "H";
@@ -166,6 +171,14 @@ bool DrawSixelStrip(const Change& change) {
                   (change.Right + 1) * scale);
   out += SixelAtOrigin;
   return true;
+}
+
+// Where no strip can go: an image at the top-left corner, as the whole frame is, that
+// paints the changed part alone and leaves the rest of the picture as it is.
+void DrawSixelInPlace(const Change& change) {
+  const int scale = State.Scale;
+  AppendSixelInPlace(State.Out, KeptFrame(), scale, change.First * scale,
+                     (change.Last + 1) * scale, change.Left * scale, (change.Right + 1) * scale);
 }
 
 void DrawChange(const Change& change) {
@@ -176,7 +189,7 @@ void DrawChange(const Change& change) {
                     (change.Last + 1) * scale, change.Left * scale, (change.Right + 1) * scale);
     return;
   }
-  if (!DrawSixelStrip(change)) DrawWhole();
+  if (!DrawSixelStrip(change)) DrawSixelInPlace(change);
 }
 
 // The screen anew: cleared, the cursor hidden, the whole frame at the current scale.

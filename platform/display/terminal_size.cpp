@@ -11,6 +11,24 @@
 
 namespace {
 
+// The largest sizes believed, in pixels: a text area of at most 32768 pixels a side
+// (no screen comes near), a character cell of at most 512 (a huge font on a dense
+// screen is some 100). A larger reported size is taken for no size at all.
+constexpr long long LargestAreaSide = 1 << 15;
+constexpr int LargestCellSide = 512;
+
+// The value where it is a size from 1 to largest, else 0 (unknown).
+int Believed(long long value, long long largest) {
+  return value >= 1 && value <= largest ? static_cast<int>(value) : 0;
+}
+
+// The text area in pixels from the cells now and the cell size said; 0 where either is
+// unknown or the product is too large.
+int AreaFromCells(int cells, int cellSide) {
+  if (cells <= 0 || Believed(cellSide, LargestCellSide) == 0) return 0;
+  return Believed(static_cast<long long>(cells) * cellSide, LargestAreaSide);
+}
+
 int WakeEnds[2] = {-1, -1};
 struct sigaction Before {};
 
@@ -35,24 +53,36 @@ int TerminalScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight
   return std::max(1, std::min(across, down));
 }
 
+namespace {
+
+// The text area from what the terminal said at the probe: its cell size times the cells
+// now, or else its text area then; nothing unless both sides are believed.
+void AreaFromSaid(const TerminalAbilities& said, TerminalGeometry& geometry) {
+  const int width = AreaFromCells(geometry.Columns, said.CellWidth);
+  const int height = AreaFromCells(geometry.Rows, said.CellHeight);
+  const bool cells = width > 0 && height > 0;
+  geometry.AreaWidth = cells ? width : Believed(said.AreaWidth, LargestAreaSide);
+  geometry.AreaHeight = cells ? height : Believed(said.AreaHeight, LargestAreaSide);
+  if (geometry.AreaWidth == 0 || geometry.AreaHeight == 0)
+    geometry.AreaWidth = geometry.AreaHeight = 0;
+}
+
+}  // namespace
+
 TerminalGeometry CurrentGeometry(const TerminalAbilities& said) {
   TerminalGeometry geometry;
   winsize size{};
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0) {
     geometry.Columns = size.ws_col;
     geometry.Rows = size.ws_row;
-    geometry.AreaWidth = size.ws_xpixel;
-    geometry.AreaHeight = size.ws_ypixel;
+    geometry.AreaWidth = Believed(size.ws_xpixel, LargestAreaSide);
+    geometry.AreaHeight = Believed(size.ws_ypixel, LargestAreaSide);
   }
-  if (geometry.AreaWidth <= 0 || geometry.AreaHeight <= 0) {
-    const bool cells = said.CellWidth > 0 && said.CellHeight > 0 && geometry.Columns > 0;
-    geometry.AreaWidth = cells ? said.CellWidth * geometry.Columns : said.AreaWidth;
-    geometry.AreaHeight = cells ? said.CellHeight * geometry.Rows : said.AreaHeight;
-  }
+  if (geometry.AreaWidth == 0 || geometry.AreaHeight == 0) AreaFromSaid(said, geometry);
   if (geometry.Columns > 0 && geometry.AreaWidth > 0)
-    geometry.CellWidth = geometry.AreaWidth / geometry.Columns;
+    geometry.CellWidth = Believed(geometry.AreaWidth / geometry.Columns, LargestCellSide);
   if (geometry.Rows > 0 && geometry.AreaHeight > 0)
-    geometry.CellHeight = geometry.AreaHeight / geometry.Rows;
+    geometry.CellHeight = Believed(geometry.AreaHeight / geometry.Rows, LargestCellSide);
   return geometry;
 }
 

@@ -15,7 +15,8 @@ struct TerminalGeometry {
 };
 
 // From the kernel's window size; where it has no pixels, from what the terminal said
-// at the probe (its cell size times the cells now, or else its text area then).
+// at the probe (its cell size times the cells now, or else its text area then). Sizes
+// beyond any screen (a side over 32768 pixels, a cell over 512) count as unknown.
 TerminalGeometry CurrentGeometry(const TerminalAbilities& said);
 
 // The largest whole scale at which a frame fits the text area (pixels); 1 when the area
