@@ -142,6 +142,7 @@ const std::string LongPayload = Repeated(Junk, 2600);
 const LongCase LongCases[] = {
 //  name                   answer
   {"KittyReplyOver4096",   "\x1b_Gi=31;" + LongPayload + "\x1b\\" + S(Sixel)},
+  {"LongKittyAfterwards",  S(Sixel) + "\x1b_Gi=31;" + LongPayload + "\x1b\\"},
   {"NoStringTerminator",   "\x1b_Gi=31;" + S(Junk) + S(Junk) + S(Sixel)},
   {"LongNoTerminator",     "\x1b_Gi=31;" + LongPayload + S(Sixel)},
   {"AttributesOver4096",   "\x1b[?62;4;" + Repeated("22;", 2000) + "22c"},
