@@ -66,9 +66,15 @@ void ConsoleCloseGraphics();
 
 // Asks the terminal on standard input and output with query (one write) and collects
 // its replies for at most deadlineMs, in raw mode. Keys typed meanwhile stay typed ahead
-// in their order; a reply that comes after the deadline is swallowed when it arrives.
+// in their order; a reply that comes after the deadline, and any reply later on, is
+// swallowed when it arrives.
 // False when the terminal did not answer in time.
 bool ConsoleQueryTerminal(std::string_view query, int deadlineMs, TerminalReplies& replies);
+
+// At the end of the program: the replies still on their way (one begun, or the late
+// attributes) are read and dropped for a short, bounded time, so that none is left for
+// the shell.
+void ConsoleDrainReplies();
 
 // Writes control bytes that are no text of the dialogue (images, screen modes) at
 // once, unchecked: false on an error.

@@ -29,6 +29,7 @@ volatile sig_atomic_t Resumed = 0;          // stopped and continued: the line i
 volatile sig_atomic_t Stopping = 0;         // inside SuspendProgram
 volatile sig_atomic_t WindowWaiting = 0;
 bool SuspendIgnored = false;                // SIGTSTP was inherited as ignored
+bool InExitProcedure = false;               // the farewell is running
 
 // The signals the run time handles; their handlers run with all of them blocked.
 constexpr std::array<int, 5> HandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
@@ -129,16 +130,30 @@ void EndSignalsAtOnce(void (*cleanup)()) {
   for (int signal : Ending) Install(signal, OnEndAtOnce);
 }
 
-void Halt(int code) {
-  LeaveGraphics();
-  ExitProcedure procedure = ExitProc;
-  ExitProc = nullptr;
-  if (procedure != nullptr) procedure();
+namespace {
+
+// The last steps of every end through Halt: the terminal's late replies read off, its
+// settings back, the answers still waiting for the history file saved.
+[[noreturn]] void EndProcess(int code) {
+  ConsoleDrainReplies();
   RestoreConsole();
   void (*save)() = SaveAnswersHook;
   SaveAnswersHook = nullptr;
   if (save != nullptr) save();
   std::_Exit(code);
+}
+
+}  // namespace
+
+void Halt(int code) {
+  LeaveGraphics();
+  ExitProcedure procedure = ExitProc;
+  ExitProc = nullptr;
+  if (procedure != nullptr) {
+    InExitProcedure = true;
+    procedure();
+  }
+  EndProcess(code);
 }
 
 // Nothing here allocates: out of memory ends the program through these too.
@@ -148,7 +163,10 @@ void RunError(int number) {
   FatalError(std::string_view(line, static_cast<size_t>(length)), number);
 }
 
+// Inside the exit procedure (the break key at the farewell's key wait) the program ends
+// at once and quietly: the farewell never fails.
 void FatalError(std::string_view message, int code) {
+  if (InExitProcedure) EndProcess(code);
   LeaveGraphics();
   [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message.data(), message.size());
   written = write(STDERR_FILENO, "\n", 1);

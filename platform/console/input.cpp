@@ -42,6 +42,18 @@ DecodedKey CompleteKey() {
   }
 }
 
+// Waits for input while the start of a reply is held back: once it has waited its
+// time, it is ended (what may have been a key becomes one, a reply begun is dropped).
+InputResult FillHeldBack() {
+  const int hold = ReplyHoldLeftMs();
+  if (hold < 0) return FillInput();
+  const WaitResult waited = hold == 0 ? wrTimeout : WaitForInput(STDIN_FILENO, hold);
+  if (waited == wrInterrupted) return inInterrupted;
+  if (waited == wrReady) return ReadInput();
+  EndHeldReply(TypeAhead);
+  return inData;
+}
+
 }  // namespace
 
 WaitResult WaitForInput(int fd, int timeoutMs) {
@@ -73,8 +85,9 @@ InputResult ReadInput() {
   static std::array<char, 65536> buffer{};   // a long piped line is read in few calls
   const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
   if (got > 0) {
-    TypeAhead.append(buffer.data(), static_cast<size_t>(got));
-    if (Terminal.Input) SwallowLateReplies(TypeAhead, 0);
+    const std::string_view bytes(buffer.data(), static_cast<size_t>(got));
+    if (Terminal.Input) TakeTerminalInput(bytes, TypeAhead);
+    else TypeAhead += bytes;
     return inData;
   }
   if (got == 0) return inEnd;
@@ -92,7 +105,7 @@ InputResult FillInput() {
 
 TerminalKey NextTerminalKey() {
   while (TypeAhead.empty()) {
-    const InputResult result = FillInput();
+    const InputResult result = FillHeldBack();
     if (result != inData) return {result, {}};
   }
   const DecodedKey key = CompleteKey();

@@ -14,6 +14,7 @@
 #include "platform/console/input.h"
 #include "platform/console/output.h"
 #include "platform/console/pacing.h"
+#include "platform/console/replies.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
 #include "platform/display.h"
@@ -136,11 +137,13 @@ void WindowReadKey() {
       if (InputKeyEndsWait()) return;
       continue;
     }
-    const WaitOutcome outcome = WaitInWindow(-1, STDIN_FILENO);
+    const int held = ReplyHoldLeftMs();
+    const WaitOutcome outcome = WaitInWindow(held, STDIN_FILENO);
     if (outcome == woInput) {
       if (InputKeyEndsWait()) return;
       continue;
     }
+    if (outcome == woTimeout && held >= 0) EndHeldReply(TypeAhead);
     if (TakeWindowEvent(outcome, true)) return;
   }
 }

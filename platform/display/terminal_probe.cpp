@@ -9,7 +9,9 @@
 
 namespace {
 
-constexpr int ProbeDeadlineMs = 200;
+// Every terminal answers the attributes, which end the wait, so the deadline matters only
+// for one that answers nothing; it is long enough for a round trip over a slow link.
+constexpr int ProbeDeadlineMs = 2000;
 
 // A 1x1 RGB image that is only queried (a=q): a kitty terminal answers OK, others
 // ignore the whole string.

@@ -28,5 +28,6 @@ std::string ProbeQuery(bool multiplexer, bool sizeReports);
 // The replies' meaning. Sixel only where the attributes hold 4 as a whole parameter.
 TerminalAbilities AbilitiesFrom(const TerminalReplies& replies, bool multiplexer);
 
-// Asks the terminal on standard input and output (about 200 ms at most).
+// Asks the terminal on standard input and output (about 2 s at most, for a
+// terminal that answers nothing).
 TerminalAbilities ProbeTerminal();

@@ -1,5 +1,7 @@
 // The terminal probe through a pty: a scripted terminal answers the question (or not),
-// split over reads, late, with keys typed before and between its replies.
+// split over reads, late, with keys typed before and between its replies. A late reply is
+// sent only once the question has returned, and an answered question has a deadline far
+// beyond its replies, so that no case depends on how busy the machine is.
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -7,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,7 +42,13 @@ struct ProbeCase {
   std::string Keys;              // left typed ahead, in order
   int AreaWidth = 0;
   int CellHeight = 0;
+  bool Late = false;             // the script starts once the question has returned
 };
+
+// The deadline of a question answered in time (never reached: the attributes end the
+// wait) and of one answered late or not at all.
+constexpr int AnsweredDeadlineMs = 30000;
+constexpr int UnansweredDeadlineMs = 100;
 
 void PrintTo(const ProbeCase& c, std::ostream* out) { *out << c.Name; }
 
@@ -57,7 +66,7 @@ const ProbeCase Cases[] = {
   {"SplitOverReads",   "",    {{0, "\x1b_Gi=31;O"}, {20, "K\x1b\\\x1b[?6"}, {20, "3;4c"}}, true, true,  true,  ""},
   {"KeysBefore",       "ab",  {{0, S(Vt340)}},                                          true,    false, true,  "ab"},
   {"KeysBetween",      "a",   {{0, "b"}, {5, S(Kitty)}, {5, "c\x1b[A"}, {5, S(Vt340)}}, true,    true,  true,  "abc\x1b[A"},
-  {"ReplyAfterDeadline","",   {{400, S(Vt340)}},                                        false,   false, false, ""},
+  {"ReplyAfterDeadline","",   {{0, S(Vt340)}},                                          false,   false, false, "", 0, 0, true},
   {"AnswersNothing",   "x",   {},                                                       false,   false, false, "x"},
   {"SizesReported",    "",    {{0, S(Sizes) + S(Vt340)}},                               true,    false, true,  "", 660, 13},
 };
@@ -74,14 +83,17 @@ class Probe : public testing::TestWithParam<ProbeCase> {
   }
 
   void TearDown() override {
+    Returned();
     if (terminal_.joinable()) terminal_.join();
     close(master_);
     close(slave_);
   }
 
-  // The terminal: reads until the question has come whole, then plays the script.
-  void PlayTerminal(std::vector<Step> script) {
-    terminal_ = std::thread([this, script] {
+  // The terminal: reads until the question has come whole, then plays the script (a late
+  // one once the question has returned).
+  void PlayTerminal(std::vector<Step> script, bool late = false) {
+    std::shared_future<void> returned = returned_.get_future().share();
+    terminal_ = std::thread([this, script, late, returned] {
       std::string heard;
       while (heard.find("\x1b[c") == std::string::npos) {
         pollfd watched{master_, POLLIN, 0};
@@ -92,6 +104,7 @@ class Probe : public testing::TestWithParam<ProbeCase> {
         heard.append(buffer, static_cast<size_t>(got));
       }
       Heard = heard;
+      if (late) returned.wait();
       for (const Step& step : script) {
         std::this_thread::sleep_for(std::chrono::milliseconds(step.DelayMs));
         [[maybe_unused]] ssize_t written = write(master_, step.Bytes.data(), step.Bytes.size());
@@ -99,8 +112,16 @@ class Probe : public testing::TestWithParam<ProbeCase> {
     });
   }
 
+  // Tells the terminal that the question has returned.
+  void Returned() {
+    if (!returnedSet_) returned_.set_value();
+    returnedSet_ = true;
+  }
+
   int master_ = -1;
   int slave_ = -1;
+  std::promise<void> returned_;
+  bool returnedSet_ = false;
   std::thread terminal_;
   std::string Heard;
 };
@@ -110,13 +131,16 @@ TEST_P(Probe, FindsWhatTheTerminalAnsweredAndKeepsTheKeysInOrder) {
   if (!c.Before.empty()) {
     ASSERT_EQ(write(master_, c.Before.data(), c.Before.size()), ssize_t(c.Before.size()));
   }
-  PlayTerminal(c.Script);
+  PlayTerminal(c.Script, c.Late);
   std::string typeAhead;
   TerminalReplies replies;
+  const bool inTime = c.Answered;
+  const int deadlineMs = inTime ? AnsweredDeadlineMs : UnansweredDeadlineMs;
   const auto start = std::chrono::steady_clock::now();
   const bool answered =
-      QueryTerminal(slave_, slave_, ProbeQuery(false, true), 200, typeAhead, replies);
+      QueryTerminal(slave_, slave_, ProbeQuery(false, true), deadlineMs, typeAhead, replies);
   const auto took = std::chrono::steady_clock::now() - start;
+  Returned();
 
   EXPECT_EQ(answered, c.Answered);
   const TerminalAbilities abilities = AbilitiesFrom(replies, false);
@@ -125,17 +149,23 @@ TEST_P(Probe, FindsWhatTheTerminalAnsweredAndKeepsTheKeysInOrder) {
   EXPECT_EQ(typeAhead, c.Keys);
   EXPECT_EQ(abilities.AreaWidth, c.AreaWidth);
   EXPECT_EQ(abilities.CellHeight, c.CellHeight);
-  EXPECT_LT(took, std::chrono::seconds(1)) << "the wait ends at its deadline, no hang";
+  if (inTime) {
+    EXPECT_LT(took, std::chrono::milliseconds(AnsweredDeadlineMs))
+        << "the wait ends with the attributes, not at its deadline";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, Probe, testing::ValuesIn(Cases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(Probe, AReplyAfterTheDeadlineIsSwallowedWhenItComesAndKeysAroundItStay) {
-  PlayTerminal({{300, "k" + S(Kitty) + S(Vt340) + "z"}});
+  PlayTerminal({{0, "k" + S(Kitty) + S(Vt340) + "z"}}, true);
   std::string typeAhead;
   TerminalReplies replies;
-  ASSERT_FALSE(QueryTerminal(slave_, slave_, ProbeQuery(false, false), 100, typeAhead, replies));
+  const bool answered = QueryTerminal(slave_, slave_, ProbeQuery(false, false),
+                                      UnansweredDeadlineMs, typeAhead, replies);
+  Returned();
+  ASSERT_FALSE(answered);
   ExpectLateReply(true);
   terminal_.join();
   std::string later;
@@ -156,7 +186,9 @@ TEST_F(Probe, TheQuestionIsOneWriteWithTheAttributesLast) {
   PlayTerminal({{0, S(Vt340)}});
   std::string typeAhead;
   TerminalReplies replies;
-  ASSERT_TRUE(QueryTerminal(slave_, slave_, ProbeQuery(false, false), 200, typeAhead, replies));
+  ASSERT_TRUE(QueryTerminal(slave_, slave_, ProbeQuery(false, false), AnsweredDeadlineMs,
+                            typeAhead, replies));
+  Returned();
   terminal_.join();
   EXPECT_EQ(Heard, "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\\x1b[c");
 }

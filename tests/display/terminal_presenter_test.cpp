@@ -95,7 +95,12 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
 
   void ReadTerminal() {
     bool answered = false;
+    bool asked = false;
     while (!stop_) {
+      if (asked && !answered && openReturned_) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Answer(answered);
+      }
       pollfd watched{master_, POLLIN, 0};
       if (poll(&watched, 1, 20) <= 0) continue;
       char buffer[65536];
@@ -104,13 +109,17 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
       std::lock_guard<std::mutex> lock(mutex_);
       heard_.append(buffer, static_cast<size_t>(got));
       if (answered || heard_.find("\x1b[c") == std::string::npos) continue;
-      std::string reply(GetParam() == ipKitty ? KittyReply : SixelReply);
-      std::this_thread::sleep_for(std::chrono::milliseconds(replyDelayMs_));
-      reply += typedAfterReply_;
-      [[maybe_unused]] ssize_t written = write(master_, reply.data(), reply.size());
-      answered = true;
-      heard_.clear();
+      asked = true;
+      if (!answerLate_) Answer(answered);
     }
+  }
+
+  void Answer(bool& answered) {
+    std::string reply(GetParam() == ipKitty ? KittyReply : SixelReply);
+    reply += typedAfterReply_;
+    [[maybe_unused]] ssize_t written = write(master_, reply.data(), reply.size());
+    answered = true;
+    heard_.clear();
   }
 
   // Opens the presenter and shows the frame: the first whole frame.
@@ -140,7 +149,8 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
   std::mutex mutex_;
   std::string heard_;
   std::string savedTerm_;
-  int replyDelayMs_ = 0;              // before the terminal answers
+  std::atomic<bool> answerLate_{false};      // the terminal answers once Open returned
+  std::atomic<bool> openReturned_{false};
   std::string typedAfterReply_;       // keys the user types right after the reply
   std::atomic<bool> stop_{false};
 };
@@ -346,12 +356,13 @@ TEST_P(TerminalPresenterTest, NothingIsWrittenWhenStandardOutputIsNoTerminal) {
 }
 
 TEST_P(TerminalPresenterTest, AReplyAfterTheDeadlineNeverReachesThePrompt) {
-  replyDelayMs_ = 400;
+  answerLate_ = true;
   typedAfterReply_ = "ab\r";
   bool opened = true;
   std::string line;
   OnPty([&] {
     opened = presenter().Open();
+    openReturned_ = true;
     line = ConsoleReadLine(hsFunction);
   });
   EXPECT_FALSE(opened) << "no answer within the deadline: no image terminal";
