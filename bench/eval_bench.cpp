@@ -8,7 +8,7 @@
 #include <array>
 #include <string_view>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/console/console.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/terminal.h"
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

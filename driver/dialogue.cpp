@@ -3,8 +3,8 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "platform/console.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
 #include "platform/integer.h"
 
 namespace {

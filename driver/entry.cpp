@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "platform/console.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
 #include "platform/display/screens.h"
 #include "platform/graph/library.h"
-#include "platform/options.h"
-#include "platform/png_file.h"
+#include "driver/options.h"
+#include "driver/png_file.h"
 #include "platform/runtime.h"
-#include "platform/snapshot.h"
+#include "driver/snapshot.h"
 
 namespace {
 

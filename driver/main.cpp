@@ -1,8 +1,8 @@
 // Main: brings graphics up, shows the banner and runs the prompt loop.
 #include "driver/driver.h"
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/runtime.h"
 #include "plot/plot.h"
 

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "platform/console.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
 
 void ShowBanner() {
   ConsoleWriteLn("** TALVIR versione " + std::string(VersionText) + ".");

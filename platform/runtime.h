@@ -52,6 +52,20 @@ extern void (*SaveAnswersHook)();
 // mode and closes the window, so that the farewell is seen.
 extern void (*LeaveGraphicsHook)();
 
+// What the run time does to the terminal on an end, a stop and a continue, set by the
+// console when it takes the terminal over: the run time sits below the console and
+// reaches it only through these. Each may run in a signal handler, but Drain; an empty
+// entry does nothing.
+struct TerminalHookSet {
+  void (*Restore)() = nullptr;   // back exactly as at the start, normal screen
+  void (*Suspend)() = nullptr;   // as at the start while the program is stopped
+  void (*Resume)() = nullptr;    // raw mode and the alternate screen again after a stop
+  void (*Reapply)() = nullptr;   // raw mode again after a continue the program did not make
+  void (*Redraw)() = nullptr;    // the line the cursor stood on, written again
+  void (*Drain)() = nullptr;     // the terminal's replies still on their way, read off
+};
+extern TerminalHookSet TerminalHooks;
+
 // For waits that no signal may slip past: blocks the signals the run time records (the
 // mask before in *old, for ppoll to unblock them while it waits) and tells whether one
 // is already waiting for CheckSignals.

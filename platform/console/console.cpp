@@ -1,6 +1,6 @@
 // The console's output: checked writes of the dialogue's texts to standard output, the
 // line the cursor stands on, and the text screen on the changes of graphics mode.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,16 +52,24 @@ void HoldStandardFiles() {
   HoldIfClosed(STDERR_FILENO, O_RDONLY);
 }
 
+// The run time restores, suspends and resumes the terminal through the console.
+void HookIntoRunTime() {
+  TerminalHooks = {RestoreConsole,     ConsoleSuspendTerminal, ConsoleResumeTerminal,
+                   ConsoleReapplyMode, ConsoleRedrawLine,      ConsoleDrainReplies};
+}
+
 }  // namespace
 
 void InitConsole() {
   HoldStandardFiles();
+  HookIntoRunTime();
   InitTerminal();
   InitResize();
 }
 
 void InitDetachedConsole() {
   HoldStandardFiles();
+  HookIntoRunTime();
   ConsoleDetached = true;
 }
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/input.h"
 #include "platform/console/pacing.h"
 #include "platform/console/replies.h"

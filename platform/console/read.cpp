@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/history.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
 #include "platform/console/visible.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/runtime.h"
-#include "platform/console/text.h"
+#include "platform/text.h"
 
 namespace {
 

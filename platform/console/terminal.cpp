@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/capabilities.h"
 #include "platform/console/input.h"
 #include "platform/console/write_all.h"

@@ -10,14 +10,14 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
 #include "platform/console/pacing.h"
 #include "platform/console/replies.h"
 #include "platform/console/terminal.h"
 #include "platform/console/wait.h"
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/runtime.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 struct HeadlessCounters {
   int Opens = 0;

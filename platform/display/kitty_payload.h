@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 enum KittyPayload : int {
   kpRgb,         // f=24, three bytes a pixel as they are

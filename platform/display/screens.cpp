@@ -3,7 +3,7 @@
 // for the rest of the run.
 #include "platform/display/screens.h"
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/sdl_presenter.h"
 #include "platform/display/terminal.h"
 

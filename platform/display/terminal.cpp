@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/display/kitty.h"
 #include "platform/display/sixel.h"
 #include "platform/display/terminal_probe.h"

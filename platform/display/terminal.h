@@ -2,7 +2,7 @@
 // sixel images at the top-left corner of its screen, while the dialogue stays there too.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 enum ImageProtocol : int {
   ipAny,      // kitty where the terminal has it, else sixel

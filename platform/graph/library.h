@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 // The adapter family that detection reports when a display is reached: VGA unless the
 // command line (--adapter) or a test says otherwise (EGA, CGADriver or HercMono reach

@@ -1,7 +1,7 @@
 // The library's side of the presenter: opening, hiding and closing it with the mode
 // changes, and handing it the rows drawn since the last present whenever the program
 // waits. Nothing is presented per pixel.
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/graph/library.h"
 #include "platform/graph/state.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/graph/drivers.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 
 struct GraphState {
   bool Initialised = false;       // between a successful InitGraph and CloseGraph

@@ -18,7 +18,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/display/terminal.h"
 #include "tests/display/encoder_frames.h"
 #include "tests/display/kitty_decoder.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/terminal.h"
 #include "platform/display/terminal.h"
 #include "tests/display/encoder_frames.h"

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 // What one call did besides its result.
 struct Effects {

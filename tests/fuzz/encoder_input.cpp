@@ -7,7 +7,7 @@
 #include <limits>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/kitty.h"
 #include "platform/display/kitty_payload.h"
 #include "platform/display/sixel.h"

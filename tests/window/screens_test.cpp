@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/screens.h"
 #include "platform/display/sdl_presenter.h"
 #include "platform/display/terminal.h"

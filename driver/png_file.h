@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 // The name that stands for standard output.
 inline constexpr const char* StandardOutputName = "-";

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 struct Snapshot {
   bool Accepted = false;          // false: the function was refused (stSyntax)

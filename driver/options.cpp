@@ -1,11 +1,11 @@
 // The command line: each option is a row of a table (its name, whether it takes a
 // value, the routine that records it); the parser walks the arguments once, in order.
-#include "platform/options.h"
+#include "driver/options.h"
 
 #include <array>
 
 #include "platform/console/keys.h"
-#include "platform/console/text.h"
+#include "platform/text.h"
 #include "platform/console/visible.h"
 #include "platform/integer.h"
 #include "talvir_version.h"

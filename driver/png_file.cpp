@@ -2,7 +2,7 @@
 // it is written to a temporary file in the same folder (so that the rename stays on one
 // file system), then renamed over the target. A FIFO, a character device or standard
 // output cannot be renamed over without losing what they are, so they get the stream.
-#include "platform/png_file.h"
+#include "driver/png_file.h"
 
 #include <fcntl.h>
 #include <limits.h>

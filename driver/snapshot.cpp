@@ -1,12 +1,12 @@
 // One plot screen drawn without a user: the same routines as a pass of the prompt
 // loop, on the headless presenter, with the frame kept before graphics shut down.
-#include "platform/snapshot.h"
+#include "driver/snapshot.h"
 
 #include <algorithm>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console/text.h"
+#include "platform/text.h"
 #include "platform/graph/library.h"
 #include "plot/plot.h"
 
