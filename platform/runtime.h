@@ -38,8 +38,9 @@ void InitRunTime();
 // a stop the console writes its line again. Called by every console operation.
 void CheckSignals();
 
-// Set by the graphics library while graphics mode is on: returns the screen to text
-// mode and closes the window, so that the farewell is seen.
+// Set by the plot's graphics control from the start of graphics until they are closed
+// (in text mode between plots too): run once at any end of the program, it closes the
+// graphics and returns the terminal to its normal screen, so that the farewell is seen.
 extern void (*LeaveGraphicsHook)();
 
 // For waits that no signal may slip past: blocks the signals the run time records (the
