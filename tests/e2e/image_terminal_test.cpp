@@ -32,6 +32,14 @@ constexpr int SweepTimeoutMs = 150000;    // the sweep itself takes 64 s
 constexpr int StepTimeoutMs = 30000;     // generous: kitty renders in software
 constexpr int WindowTimeoutMs = 60000;
 constexpr std::string_view FarewellKey = "per continuare";
+constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";   // the plot screen shown anew
+constexpr int SweepImages = 10;
+
+// Everything after the last occurrence of text in the log.
+std::string After(const std::string& log, std::string_view text) {
+  const size_t at = log.rfind(text);
+  return at == std::string::npos ? std::string() : log.substr(at + text.size());
+}
 
 enum TerminalKind : int { tkXtermSixel, tkKitty };
 
@@ -87,8 +95,8 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
                               "; echo $? > " + (Dir / "code").string() + "; stty -g > " +
                               (Dir / "after").string();
     std::ofstream session(Dir / "session.sh");
-    session << "#!/bin/sh\n" << SessionGate() << "export TALVIR_HISTORY=0\nscript -q -f -c '" << inner << "' "
-            << (Dir / "log").string() << "\nsleep 600\n";
+    session << "#!/bin/sh\n" << SessionGate() << "export TALVIR_HISTORY=0\nscript -q -f -c '"
+            << inner << "' " << (Dir / "log").string() << "\nsleep 600\n";
     session.close();
     fs::permissions(Dir / "session.sh", fs::perms::owner_all);
   }
@@ -217,6 +225,17 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
     ASSERT_TRUE(Type("Return"));
   }
 
+  // Waits until the sweep is well under way: a number of images sent since the plot
+  // screen was last shown.
+  bool WaitForSweepUnderway() {
+    return WaitFor(
+        [&] {
+          const std::string shown = After(Log(), Redisplay);
+          return CountOf(shown, "\x1b_G") + CountOf(shown, "\x1bP") >= SweepImages;
+        },
+        StepTimeoutMs);
+  }
+
   // The program's exit code once it ended; -1 if it did not.
   int WaitForExit() {
     if (!WaitFor([&] { return fs::exists(Dir / "after") && fs::file_size(Dir / "after") > 0; },
@@ -235,12 +254,6 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
 
 // dash's own prompt.
 std::string ShellPrompt() { return geteuid() == 0 ? "# " : "$ "; }
-
-// Everything after the last occurrence of text in the log.
-std::string After(const std::string& log, std::string_view text) {
-  const size_t at = log.rfind(text);
-  return at == std::string::npos ? std::string() : log.substr(at + text.size());
-}
 
 TEST_P(ImageTerminal, ShowsTheWholePlotThenAKeyReturnsToThePromptAndCtrlCRestoresTheTerminal) {
   ASSERT_NO_FATAL_FAILURE(StartPlot());
@@ -269,9 +282,8 @@ TEST_P(ImageTerminal, ShowsTheWholePlotThenAKeyReturnsToThePromptAndCtrlCRestore
 
 TEST_P(ImageTerminal, AResizeDuringTheSweepRedrawsTheWholeScreen) {
   ASSERT_NO_FATAL_FAILURE(StartPlot());
-  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
   ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(WaitForSweepUnderway()) << "the sweep did not go on";
   ASSERT_TRUE(ResizeWindow(Server, Window, 760, 580));
   ASSERT_TRUE(WaitForLog(Redisplay, 2)) << "no redraw after the resize";
   RgbImage shot;
@@ -281,9 +293,8 @@ TEST_P(ImageTerminal, AResizeDuringTheSweepRedrawsTheWholeScreen) {
 
 TEST_P(ImageTerminal, SigtermDuringTheSweepLeavesTheTerminalAsItWas) {
   ASSERT_NO_FATAL_FAILURE(StartPlot());
-  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
   ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(WaitForSweepUnderway()) << "the sweep did not go on";
   const pid_t program = FindDescendant(Terminal.Pid, "talvir");
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, SIGTERM), 0);
@@ -300,9 +311,8 @@ TEST_P(ImageTerminal, SuspendAndResumeDuringTheSweepRedrawTheWholePlot) {
   ASSERT_TRUE(TypeLine("stty -g > " + (Dir / "before").string()));
   ASSERT_TRUE(TypeLine("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " TALVIR_PROGRAM));
   ASSERT_NO_FATAL_FAILURE(StartPlot());
-  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
   ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(WaitForSweepUnderway()) << "the sweep did not go on";
   ASSERT_TRUE(Type("ctrl+z"));
   ASSERT_TRUE(WaitFor([&] { return After(Log(), Redisplay).find("\x1b[?1049l") != std::string::npos; },
                       StepTimeoutMs))
