@@ -48,8 +48,9 @@ void CheckSignals();
 // terminal is restored, so that the last of them are saved as the program ends.
 extern void (*SaveAnswersHook)();
 
-// Set by the graphics library while graphics mode is on: returns the screen to text
-// mode and closes the window, so that the farewell is seen.
+// Set by the plot's graphics control from the start of graphics until they are closed
+// (in text mode between plots too): run once at any end of the program, it closes the
+// graphics and returns the terminal to its normal screen, so that the farewell is seen.
 extern void (*LeaveGraphicsHook)();
 
 // What the run time does to the terminal on an end, a stop and a continue, set by the

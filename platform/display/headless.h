@@ -1,6 +1,6 @@
-// The headless presenter, for tests and benchmarks: it keeps the last presented frame,
-// counts what the library and the console asked of it, never sleeps, and delivers the
-// window events a test queued. HeadlessPresenter itself is declared in display.h.
+// The headless presenter, for --png, tests and benchmarks: it keeps the last presented
+// frame, counts what the library and the console asked of it, never sleeps, and delivers
+// the window events a test queued. HeadlessPresenter itself is declared in display.h.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// PNG files of frames, for tests and for reviewing golden images: 8-bit RGB through
-// libpng, each pixel in the colour the presenter shows it in.
+// PNG files of frames, for --png, for tests and for reviewing golden images: 8-bit RGB
+// through libpng, each pixel in the colour the presenter shows it in.
 #include <png.h>
 #include <unistd.h>
 

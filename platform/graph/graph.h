@@ -1,7 +1,8 @@
 // The graphics operations, with the names, parameters and constants of the BGI library.
 // Coordinates are 16-bit, origin top left, x to the right and y downward; after
 // SetViewPort they are relative to the viewport, and what falls outside it is clipped.
-// Nothing above this header knows how the screen is shown.
+// Above this header only WindowClosed (a window's close button ended the plot) tells
+// anything of how the screen is shown.
 #pragma once
 
 #include <cstdint>

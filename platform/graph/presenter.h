@@ -1,6 +1,9 @@
 // The presenter: what shows the graphics library's framebuffer and delivers the keys
-// pressed in its window. Two exist: the SDL2 window of the program and a headless one
-// for tests. Nothing above the graphics library and the console knows which is active.
+// pressed in its window. Five exist: the SDL2 window (X11 or Wayland), the terminal's
+// own images through the kitty graphics protocol and through sixel, the automatic
+// choice among those, and the headless one of --png, the tests and the benchmarks.
+// The command line chooses among them; above the graphics library and the console only
+// the plot's tracer learns anything of the one active, through WindowClosed.
 #pragma once
 
 #include <array>

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr std::string_view KittyReply = "\x1b_Gi=31;OK\x1b\\\x1b[?62;22c";
 constexpr std::string_view SixelReply = "\x1b[?63;1;2;4;6;9;15;16;22;28c";
+constexpr std::string_view ReadMark = "\x1b]talvir-read-mark\x07";   // no presenter writes it
 
 // Standard input and output on the pty's terminal side while a step of the test runs.
 class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
@@ -64,7 +66,8 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
   const Presenter& presenter() { return TerminalPresenter(GetParam()); }
 
   // Runs step with standard input and output on the pty, then waits until the
-  // terminal side has read everything.
+  // terminal side has read everything: a mark written after the step has come through
+  // (and is taken out again).
   template <typename Step>
   void OnPty(Step step) {
     std::fflush(stdout);
@@ -73,11 +76,13 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
     step();
     dup2(savedInput_, STDIN_FILENO);
     dup2(savedOutput_, STDOUT_FILENO);
-    tcdrain(slave_);
-    for (size_t before = Heard().size();; before = Heard().size()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      if (Heard().size() == before) break;
-    }
+    [[maybe_unused]] ssize_t written = write(slave_, ReadMark.data(), ReadMark.size());
+    std::unique_lock<std::mutex> lock(mutex_);
+    const bool through = heardMore_.wait_for(lock, std::chrono::seconds(60), [this] {
+      return heard_.find(ReadMark) != std::string::npos;
+    });
+    if (through) heard_.erase(heard_.find(ReadMark), ReadMark.size());
+    else ADD_FAILURE() << "the terminal side never read what the step wrote";
   }
 
   // What the terminal received since the last call.
@@ -108,6 +113,7 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
       if (got <= 0) return;
       std::lock_guard<std::mutex> lock(mutex_);
       heard_.append(buffer, static_cast<size_t>(got));
+      heardMore_.notify_all();
       if (answered || heard_.find("\x1b[c") == std::string::npos) continue;
       asked = true;
       if (!answerLate_) Answer(answered);
@@ -147,6 +153,7 @@ class TerminalPresenterTest : public testing::TestWithParam<ImageProtocol> {
   int savedOutput_ = -1;
   std::thread reader_;
   std::mutex mutex_;
+  std::condition_variable heardMore_;
   std::string heard_;
   std::string savedTerm_;
   std::atomic<bool> answerLate_{false};      // the terminal answers once Open returned

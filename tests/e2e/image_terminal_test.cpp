@@ -3,7 +3,10 @@
 // protocol). The session runs under script(1), which keeps everything the program
 // wrote in a file, so the dialogue can be read while the terminal shows it.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,8 +29,17 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int SweepTimeoutMs = 150000;    // the sweep itself takes 64 s
-constexpr int StepTimeoutMs = 15000;
+constexpr int StepTimeoutMs = 30000;     // generous: kitty renders in software
+constexpr int WindowTimeoutMs = 60000;
 constexpr std::string_view FarewellKey = "per continuare";
+constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";   // the plot screen shown anew
+constexpr int SweepImages = 10;
+
+// Everything after the last occurrence of text in the log.
+std::string After(const std::string& log, std::string_view text) {
+  const size_t at = log.rfind(text);
+  return at == std::string::npos ? std::string() : log.substr(at + text.size());
+}
 
 enum TerminalKind : int { tkXtermSixel, tkKitty };
 
@@ -60,11 +72,14 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
     Interactive = name.find("Suspend") != std::string::npos;
     if (Interactive) WriteShellSession();
     else WriteSession();
+    ASSERT_EQ(mkfifo((Dir / "go").c_str(), 0600), 0);
     ASSERT_TRUE(StartChild(Terminal, TerminalCommand()));
     Window = WaitForTerminalWindow();
     ASSERT_FALSE(Window.empty()) << "the terminal's window did not appear";
+    ASSERT_TRUE(LetTheSessionGo()) << "the session never started";
   }
 
+  // The terminal, its shell, script(1) in its own session and the program below it.
   void TearDown() override {
     KillChild(Terminal);
     StopXvfb(Server);
@@ -80,8 +95,8 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
                               "; echo $? > " + (Dir / "code").string() + "; stty -g > " +
                               (Dir / "after").string();
     std::ofstream session(Dir / "session.sh");
-    session << "#!/bin/sh\nexport TALVIR_HISTORY=0\nscript -q -f -c '" << inner << "' "
-            << (Dir / "log").string() << "\nsleep 600\n";
+    session << "#!/bin/sh\n" << SessionGate() << "export TALVIR_HISTORY=0\nscript -q -f -c '"
+            << inner << "' " << (Dir / "log").string() << "\nsleep 600\n";
     session.close();
     fs::permissions(Dir / "session.sh", fs::perms::owner_all);
   }
@@ -89,10 +104,25 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
   // An interactive shell with job control instead, whose lines the test types.
   void WriteShellSession() {
     std::ofstream session(Dir / "session.sh");
-    session << "#!/bin/sh\nexport TALVIR_HISTORY=0\nscript -q -f -c 'sh -i' "
+    session << "#!/bin/sh\n" << SessionGate() << "export TALVIR_HISTORY=0\nscript -q -f -c 'sh -i' "
             << (Dir / "log").string() << "\nsleep 600\n";
     session.close();
     fs::permissions(Dir / "session.sh", fs::perms::owner_all);
+  }
+
+  // The session waits until the test lets it go, once the terminal's window is shown:
+  // the program's first question to the terminal then finds it up and answering.
+  std::string SessionGate() { return "read go < " + (Dir / "go").string() + "\n"; }
+
+  bool LetTheSessionGo() {
+    int gate = -1;
+    // Opening without blocking fails until the session opens the other end.
+    WaitFor([&] { return (gate = open((Dir / "go").c_str(), O_WRONLY | O_NONBLOCK)) >= 0; },
+            WindowTimeoutMs);
+    if (gate < 0) return false;
+    const bool written = write(gate, "\n", 1) == 1;
+    close(gate);
+    return written;
   }
 
   bool TypeLine(const std::string& line) { return TypeText(line) && Type("Return"); }
@@ -111,14 +141,31 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
 
   std::string WaitForTerminalWindow() {
     const char* kind = GetParam() == tkXtermSixel ? "xterm" : "kitty";
-    for (int tries = 0; tries < 200; ++tries) {
-      const CommandResult found =
-          RunOnDisplay(Server, {"xdotool", "search", "--onlyvisible", "--class", kind});
-      if (found.Status == 0 && !found.Output.empty())
-        return found.Output.substr(0, found.Output.find('\n'));
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return {};
+    std::string window;
+    WaitFor(
+        [&] {
+          const CommandResult found =
+              RunOnDisplay(Server, {"xdotool", "search", "--onlyvisible", "--class", kind});
+          if (found.Status != 0 || found.Output.empty()) return false;
+          window = found.Output.substr(0, found.Output.find('\n'));
+          return true;
+        },
+        WindowTimeoutMs);
+    return window;
+  }
+
+  // Whether the program runs and its terminal is in raw mode, as while it reads an
+  // answer: keys typed before that would be echoed by the terminal itself.
+  bool ProgramReadsKeys() {
+    const pid_t program = FindDescendant(Terminal.Pid, "talvir");
+    if (program < 0) return false;
+    const std::string input = "/proc/" + std::to_string(program) + "/fd/0";
+    const int terminal = open(input.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (terminal < 0) return false;
+    termios settings{};
+    const bool raw = tcgetattr(terminal, &settings) == 0 && (settings.c_lflag & ICANON) == 0;
+    close(terminal);
+    return raw;
   }
 
   std::string Log() { return ReadWhole(Dir / "log"); }
@@ -166,13 +213,27 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
                    SweepTimeoutMs);
   }
 
+  // Answers the two questions with sin(x) and the default zoom. Called through
+  // ASSERT_NO_FATAL_FAILURE, so that the test stops at its first failure.
   void StartPlot() {
     ASSERT_TRUE(WaitForLog(texts::FunctionPrompt, 1)) << Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(WaitFor([&] { return ProgramReadsKeys(); }, StepTimeoutMs))
+        << "the program never read keys at the prompt";
     ASSERT_TRUE(TypeText("sin(x)"));
     ASSERT_TRUE(Type("Return"));
     ASSERT_TRUE(WaitForLog(texts::ZoomPrompt, 1)) << Log();
     ASSERT_TRUE(Type("Return"));
+  }
+
+  // Waits until the sweep is well under way: a number of images sent since the plot
+  // screen was last shown.
+  bool WaitForSweepUnderway() {
+    return WaitFor(
+        [&] {
+          const std::string shown = After(Log(), Redisplay);
+          return CountOf(shown, "\x1b_G") + CountOf(shown, "\x1bP") >= SweepImages;
+        },
+        StepTimeoutMs);
   }
 
   // The program's exit code once it ended; -1 if it did not.
@@ -194,14 +255,8 @@ class ImageTerminal : public testing::TestWithParam<TerminalKind> {
 // dash's own prompt.
 std::string ShellPrompt() { return geteuid() == 0 ? "# " : "$ "; }
 
-// Everything after the last occurrence of text in the log.
-std::string After(const std::string& log, std::string_view text) {
-  const size_t at = log.rfind(text);
-  return at == std::string::npos ? std::string() : log.substr(at + text.size());
-}
-
 TEST_P(ImageTerminal, ShowsTheWholePlotThenAKeyReturnsToThePromptAndCtrlCRestoresTheTerminal) {
-  StartPlot();
+  ASSERT_NO_FATAL_FAILURE(StartPlot());
   RgbImage shot;
   ASSERT_TRUE(WaitForWholePlot(shot))
       << CompareImages(Golden, shot, TALVIR_ACTUAL_DIR, "imageterm-sweep");
@@ -226,10 +281,9 @@ TEST_P(ImageTerminal, ShowsTheWholePlotThenAKeyReturnsToThePromptAndCtrlCRestore
 }
 
 TEST_P(ImageTerminal, AResizeDuringTheSweepRedrawsTheWholeScreen) {
-  StartPlot();
-  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
+  ASSERT_NO_FATAL_FAILURE(StartPlot());
   ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(WaitForSweepUnderway()) << "the sweep did not go on";
   ASSERT_TRUE(ResizeWindow(Server, Window, 760, 580));
   ASSERT_TRUE(WaitForLog(Redisplay, 2)) << "no redraw after the resize";
   RgbImage shot;
@@ -238,10 +292,9 @@ TEST_P(ImageTerminal, AResizeDuringTheSweepRedrawsTheWholeScreen) {
 }
 
 TEST_P(ImageTerminal, SigtermDuringTheSweepLeavesTheTerminalAsItWas) {
-  StartPlot();
-  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
+  ASSERT_NO_FATAL_FAILURE(StartPlot());
   ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(WaitForSweepUnderway()) << "the sweep did not go on";
   const pid_t program = FindDescendant(Terminal.Pid, "talvir");
   ASSERT_GT(program, 0);
   ASSERT_EQ(kill(program, SIGTERM), 0);
@@ -257,10 +310,9 @@ TEST_P(ImageTerminal, SuspendAndResumeDuringTheSweepRedrawTheWholePlot) {
   ASSERT_TRUE(WaitForLog(ShellPrompt(), 1)) << Log();
   ASSERT_TRUE(TypeLine("stty -g > " + (Dir / "before").string()));
   ASSERT_TRUE(TypeLine("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " TALVIR_PROGRAM));
-  StartPlot();
-  constexpr std::string_view Redisplay = "\x1b[2J\x1b[H\x1b[?25l";
+  ASSERT_NO_FATAL_FAILURE(StartPlot());
   ASSERT_TRUE(WaitForLog(Redisplay, 1)) << "the plot screen was never shown";
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(WaitForSweepUnderway()) << "the sweep did not go on";
   ASSERT_TRUE(Type("ctrl+z"));
   ASSERT_TRUE(WaitFor([&] { return After(Log(), Redisplay).find("\x1b[?1049l") != std::string::npos; },
                       StepTimeoutMs))

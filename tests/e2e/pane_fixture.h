@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -22,11 +24,34 @@ class PaneTest : public ::testing::Test {
   void TearDown() override { StopTmux(Session); }
 
   // A prompt is on the screen; the program sets its terminal mode just after writing it.
-  // Keys are sent once the settings changed, or after a short while if they never do.
+  // Keys are sent once the settings changed, at once when they never will (the program
+  // has ended, or reads a pipe instead of the terminal), and after a generous limit at
+  // the latest.
   void SettleAtPrompt() {
-    for (int tries = 0; tries < 10 && PaneTerminalSettings(Session) == Before; ++tries) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!Settled() && std::chrono::steady_clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(30));
     }
+  }
+
+  // Whether the program in the pane reads keys in its own terminal mode, or never will
+  // from here: not running, stopped by the shell's job control, or reading a pipe.
+  bool Settled() {
+    const pid_t program = FindDescendant(Session.PanePid, "talvir");
+    if (program < 0 || IsStopped(program)) return true;
+    std::error_code error;
+    const std::filesystem::path input = std::filesystem::read_symlink(
+        "/proc/" + std::to_string(program) + "/fd/0", error);
+    if (error || !input.string().starts_with("/dev/pts/")) return true;
+    return PaneTerminalSettings(Session) != Before;
+  }
+
+  static bool IsStopped(pid_t pid) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat;
+    std::getline(file, stat);
+    const size_t name = stat.rfind(')');
+    return name != std::string::npos && name + 2 < stat.size() && stat[name + 2] == 'T';
   }
 
   TmuxSession Session;

@@ -1,5 +1,6 @@
 // The token list and the tables: the node record, appending nodes, releasing a list
-// node by node with its one line end, and the lookup of function names.
+// node by node with its one line end, the lookup of function names, and what each
+// operator character makes the evaluator do.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -84,15 +85,22 @@ TEST(TokenList, LookupFunctionFindsTheTableEntriesInOrderAndNothingElse) {
   EXPECT_EQ(LookupFunction(std::string(255, 'e')), 0);
 }
 
-TEST(TokenList, EachOperatorCharacterSelectsItsHandler) {
+// 7 and 2 give a different value under each of the four operations, in either order:
+// an operator character that reached the wrong handler, or its operands swapped, shows.
+TEST(TokenList, EachOperatorCharacterMakesTheEvaluatorDoItsOperation) {
   struct Case {
-    char Symbol;
-    BinaryFunc Oper;
+    std::string_view Text;
+    double Value;
   };
-  const Case cases[] = {{'+', OpAdd}, {'-', OpSub}, {'*', OpMul}, {'/', OpDiv}};
-  for (size_t i = 0; i < OperatorCount; ++i) {
-    EXPECT_EQ(OperatorTable[i].Symbol, cases[i].Symbol);
-    EXPECT_EQ(OperatorTable[i].Oper, cases[i].Oper);
+  const Case cases[] = {{"7+2", 9}, {"7-2", 5}, {"7*2", 14}, {"7/2", 3.5}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(TokenizeObserved(c.Text).Accepted) << c.Text;
+    StatusCode = stOk;
+    TokenNode* cursor = TokenHead;
+    const double value = EvalExpression(RoundToReal(0), cursor).Value;
+    EXPECT_EQ(value, c.Value) << c.Text;
+    EXPECT_EQ(StatusCode, stOk) << c.Text;
+    ReleaseList();
   }
 }
 

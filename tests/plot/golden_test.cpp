@@ -1,9 +1,10 @@
 // Whole plot screens compared with reviewed golden images in tests/golden/. A failing
-// case writes its actual image and a diff next to the build. To regenerate the images
-// after a reviewed change of the screen, run the unit tests with TALVIR_UPDATE_GOLDEN=1:
-//   TALVIR_UPDATE_GOLDEN=1 build/default/tests/talvir_tests --gtest_filter='Golden*'
+// case writes its actual image and a diff next to the build. With TALVIR_UPDATE_GOLDEN=1
+// the cases write their screens as the new images instead (the README's "Golden images"
+// gives the command).
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "tests/plot/plot_fixture.h"
 #include "tests/support/png.h"
@@ -34,7 +35,8 @@ TEST_P(Golden, ScreenEqualsItsReviewedImage) {
   StartGraphics(c.adapter);
   Plot(c.text, c.zoom);
   std::string path = std::string(TALVIR_GOLDEN_DIR) + "/" + c.name + ".png";
-  if (std::getenv("TALVIR_UPDATE_GOLDEN")) {
+  const char* update = std::getenv("TALVIR_UPDATE_GOLDEN");
+  if (update != nullptr && std::string_view(update) == "1") {
     ASSERT_TRUE(WriteFramePng(GraphFrame(), path)) << path;
     return;
   }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -294,8 +295,27 @@ ChildResult FinishChild(Child& child, int timeoutMs) {
   return ResultOf(child, finished);
 }
 
+void KillProcessTree(pid_t root) {
+  // Stopped first, round after round until no new one turns up: a stopped process starts
+  // nothing more, and none of them is reparented away before the kill.
+  std::vector<pid_t> stopped{root};
+  kill(root, SIGSTOP);
+  for (int round = 0; round < 20; ++round) {
+    bool grown = false;
+    for (pid_t pid : Descendants(root)) {
+      if (std::find(stopped.begin(), stopped.end(), pid) != stopped.end()) continue;
+      kill(pid, SIGSTOP);
+      stopped.push_back(pid);
+      grown = true;
+    }
+    if (!grown) break;
+  }
+  for (pid_t pid : stopped) kill(pid, SIGKILL);
+}
+
 void KillChild(Child& child) {
   if (child.Pid > 0 && !child.Reaped) {
+    KillProcessTree(child.Pid);
     kill(-child.Pid, SIGKILL);
     kill(child.Pid, SIGCONT);
     TryReap(child, 0);

@@ -76,9 +76,13 @@ bool WaitForText(Child& child, std::string_view text, int count = 1, int timeout
 // kills it if it is still there. The result tells whether it ended by itself.
 ChildResult FinishChild(Child& child, int timeoutMs = 10000);
 
-// Kills the child's process group and reaps the child; closes the pipes. Safe to call
-// on a child that ended or never started, and twice.
+// Kills the child, everything below it (in whatever group or session: a terminal's
+// shell, script(1)'s own session) and the child's process group, reaps the child;
+// closes the pipes. Safe to call on a child that ended or never started, and twice.
 void KillChild(Child& child);
+
+// Kills root and every process below it.
+void KillProcessTree(pid_t root);
 
 // In a child process: replaces it with the program of options (its arguments and
 // environment); exits with 127 when it cannot be started.

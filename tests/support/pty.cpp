@@ -150,7 +150,8 @@ std::vector<int> FinishPtys(const std::vector<PtyChild*>& children, int timeoutM
 
 void KillPty(PtyChild& child) {
   if (child.Pid > 0 && !child.Reaped) {
-    kill(-child.Pid, SIGKILL);   // the terminal's session: helpers the program started too
+    KillProcessTree(child.Pid);   // whatever the program started, in any group
+    kill(-child.Pid, SIGKILL);    // and the rest of the terminal's own group
     kill(child.Pid, SIGKILL);
     TryReap(child, 0);
   }

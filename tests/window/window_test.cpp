@@ -363,10 +363,17 @@ TEST_P(WindowKey, EndsTheWaitAsItShould) {
   const std::string window = ShownWindow();
   ASSERT_FALSE(window.empty());
   ASSERT_TRUE(SendKeys(Server, window, c.keys));
-  // A key must come through well within the long limit; a modifier must not come
-  // through at all, which the short one shows.
-  const int limit = c.outcome == woTimeout ? 500 : FailSafeMs;
-  EXPECT_EQ(SdlPresenter.Wait(limit, -1), c.outcome);
+  if (c.outcome != woTimeout) {
+    EXPECT_EQ(SdlPresenter.Wait(FailSafeMs, -1), c.outcome);
+    return;
+  }
+  // A bare modifier must not end a wait, however late it arrives: the letter sent after
+  // it ends the first wait and the break key after that the second. Had the modifier
+  // counted, the letter would end the second wait instead.
+  ASSERT_TRUE(SendKeys(Server, window, "a"));
+  EXPECT_EQ(SdlPresenter.Wait(FailSafeMs, -1), woKey);
+  ASSERT_TRUE(SendKeys(Server, window, "ctrl+c"));
+  EXPECT_EQ(SdlPresenter.Wait(FailSafeMs, -1), woBreak);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, WindowKey, ::testing::ValuesIn(KeyCases),
