@@ -4,7 +4,6 @@
 #include "platform/real_decide.h"
 
 #include <bit>
-#include <cmath>
 
 namespace {
 
@@ -48,9 +47,15 @@ bool RoundWide(const Wide& value, int count, Rounded& r) {
   return RoundNormalised(t.Words[0], restZero, -zeros, r);
 }
 
+// The Real of +-significand * 2^exponent, 40 bits exactly: a signed infinity from 2^127
+// on, 0 below 2^-128. Built from the double's fields, without a rounding.
 Real Assemble(const Rounded& r, int scale, bool negative) {
-  const double magnitude = std::ldexp(static_cast<double>(r.Significand), r.Exponent + scale);
-  return RoundToReal(negative ? -magnitude : magnitude);   // exact; applies the range
+  const int top = r.Exponent + scale + RealPrecision - 1;   // magnitude in [2^top, 2^(top+1))
+  if (top < RealMinExponent) return Real{0.0};
+  const uint64_t sign = negative ? uint64_t{1} << 63 : 0;
+  if (top >= RealMaxExponent) return Real{std::bit_cast<double>(sign | 0x7FF0'0000'0000'0000)};
+  const uint64_t fraction = (r.Significand << (53 - RealPrecision)) & ((uint64_t{1} << 52) - 1);
+  return Real{std::bit_cast<double>(sign | (static_cast<uint64_t>(top + 1023) << 52) | fraction)};
 }
 
 }  // namespace
@@ -62,6 +67,7 @@ RealParts SplitReal(Real a) {
   p.Significand = ((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52)) >> (53 - RealPrecision);
   p.Exponent = biased - 1075 + (53 - RealPrecision);
   p.Negative = (bits >> 63) != 0;
+  p.Value = a.Value;
   return p;
 }
 

@@ -15,6 +15,7 @@ struct RealParts {
   uint64_t Significand = 0;
   int Exponent = 0;
   bool Negative = false;
+  double Value = 0.0;   // the Real itself
 };
 
 RealParts SplitReal(Real a);

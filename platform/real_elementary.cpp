@@ -1,14 +1,16 @@
 // Sine, cosine, arctangent, natural logarithm and exponential of a Real, correctly
 // rounded to the nearest Real (ties to even) without the C library: the special cases
-// here, then the fast 64-bit evaluation (real_fast.cpp) and, only where its error bound
-// straddles a rounding boundary, the multi-word series (real_slow.cpp), with more words
-// if even that cannot decide.
+// here, then the quick double evaluation (real_quick.cpp; none for the arctangent), the
+// 64-bit fixed-point one (real_fast.cpp) where that cannot decide the rounding and,
+// only where its error bound too straddles a rounding boundary, the multi-word series
+// (real_slow.cpp), with more words if even that cannot decide.
 #include <cmath>
 #include <limits>
 
 #include "platform/real.h"
 #include "platform/real_decide.h"
 #include "platform/real_fast.h"
+#include "platform/real_quick.h"
 #include "platform/real_slow.h"
 #include "platform/real_tables.h"
 
@@ -22,13 +24,14 @@ constexpr int LastWords = WideMaxWords;          // 704 fraction bits
 using FastFunction = bool (*)(const RealParts& x, Estimate& estimate);
 using SlowFunction = WideEstimate (*)(const RealParts& x, int count);
 
-// The result of one computed function: the fast estimate when it decides, else the
-// slow one at growing precision. An undecided last estimate (a result within 2^-690 of
-// a halfway point, which no Real is known to have) gives its own nearest Real.
-Real Evaluate(const RealParts& x, FastFunction fast, SlowFunction slow) {
+// The result after the quick evaluation could not decide: the fast estimate when it
+// decides, else the slow one at growing precision. An undecided last estimate (a result
+// within 2^-690 of a halfway point, which no Real is known to have) gives its own
+// nearest Real.
+Real Refine(const RealParts& x, FastFunction fast, SlowFunction slow) {
   Estimate estimate;
   Real result;
-  if (fast != nullptr && fast(x, estimate) && DecideRounding(estimate, result)) return result;
+  if (fast(x, estimate) && DecideRounding(estimate, result)) return result;
   WideEstimate wide = slow(x, FirstWords);
   if (DecideRounding(wide, FirstWords, result)) return result;
   wide = slow(x, LastWords);
@@ -49,13 +52,17 @@ bool Tiny(Real a) { return std::fabs(a.Value) < 0x1p-21; }
 Real Sin(Real a) {
   if (!std::isfinite(a.Value)) return Real{NotANumber};
   if (Tiny(a)) return RoundToReal(a.Value);                 // sin 0 = 0, without a sign
-  return Evaluate(SplitReal(a), SinFast, SinSlow);
+  const RealParts x = SplitReal(a);
+  Real result;
+  return SinQuick(x, result) ? result : Refine(x, SinFast, SinSlow);
 }
 
 Real Cos(Real a) {
   if (!std::isfinite(a.Value)) return Real{NotANumber};
   if (Tiny(a)) return RealFromInt(1);
-  return Evaluate(SplitReal(a), CosFast, CosSlow);
+  const RealParts x = SplitReal(a);
+  Real result;
+  return CosQuick(x, result) ? result : Refine(x, CosFast, CosSlow);
 }
 
 // atan of an infinity is pi/2 rounded, as for any argument beyond 2^45.
@@ -63,7 +70,7 @@ Real ArcTan(Real a) {
   if (std::isnan(a.Value)) return a;
   if (Tiny(a)) return RoundToReal(a.Value);
   if (std::isinf(a.Value)) a = Real{std::copysign(0x1p100, a.Value)};
-  return Evaluate(SplitReal(a), ArcTanFast, ArcTanSlow);
+  return Refine(SplitReal(a), ArcTanFast, ArcTanSlow);
 }
 
 Real Ln(Real a) {
@@ -71,7 +78,9 @@ Real Ln(Real a) {
   if (a.Value == 0) return Real{-Infinity};
   if (std::isinf(a.Value)) return a;
   if (a.Value == 1) return Real{0.0};
-  return Evaluate(SplitReal(a), LnFast, LnSlow);
+  const RealParts x = SplitReal(a);
+  Real result;
+  return LnQuick(x, result) ? result : Refine(x, LnFast, LnSlow);
 }
 
 // Beyond 89, exp x exceeds 2^128; below -90 it is under 2^-129. Within 2^-42 of 0 it
@@ -81,5 +90,7 @@ Real Exp(Real a) {
   if (a.Value > 89) return Real{Infinity};
   if (a.Value < -90) return Real{0.0};
   if (std::fabs(a.Value) < 0x1p-42) return RealFromInt(1);
-  return Evaluate(SplitReal(a), ExpFast, ExpSlow);
+  const RealParts x = SplitReal(a);
+  Real result;
+  return ExpQuick(x, result) ? result : Refine(x, ExpFast, ExpSlow);
 }

@@ -4,6 +4,17 @@
 #pragma once
 
 #include "platform/real_decide.h"
+#include "platform/real_wide.h"
+
+// The first 128 bits of a multi-word constant below 2^127 (integer word, then fraction),
+// as a fixed-point number with `fraction` fraction bits, truncated (below 1 unit short).
+Unsigned128 Constant128(const uint64_t* words, int fraction);
+
+// The reduced argument of the sine and cosine for |x| below 2^16: |x| - k pi/2 in Q110
+// (within k units), k the integer nearest |x| 2/pi.
+constexpr int AngleBits = 110;
+constexpr int FastAngleExponent = 16;   // k pi/2 below 2^126 in Q110
+Signed128 ReduceQ110(const RealParts& x, int64_t& k);
 
 bool SinFast(const RealParts& x, Estimate& estimate);
 bool CosFast(const RealParts& x, Estimate& estimate);

@@ -1,0 +1,178 @@
+// Quick evaluations in double arithmetic. u = 2^-53 is the unit roundoff: each + - * /
+// of doubles errs by at most u times its result. Each function keeps its main term
+// exact or from a table (error u) and adds a small correction whose own rounding errors
+// are scaled down by its size; the bounds below add these up, with room to spare.
+// A result y decides its Real when no halfway point between two Reals lies within the
+// bound: y's 13 lowest significand bits (the ones the Real drops) must stay more than
+// `window` units of y's last bit away from halfway, window >= bound * 2^53 + 1.
+#include "platform/real_quick.h"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+#include "platform/real_fast.h"
+#include "platform/real_tables.h"
+
+namespace {
+
+constexpr uint64_t KeptUnit = uint64_t{1} << (53 - RealPrecision);
+constexpr uint64_t DroppedMask = KeptUnit - 1;
+constexpr uint64_t Halfway = KeptUnit / 2;
+
+// Rounds y to 40 bits (away from halfway, so no tie arises) when it decides. The range
+// of Real is not applied: sines, cosines and logarithms of Reals lie well inside it.
+bool Decide(double y, uint64_t window, Real& result) {
+  const uint64_t bits = std::bit_cast<uint64_t>(y);
+  const uint64_t dropped = bits & DroppedMask;
+  if (dropped + window >= Halfway && dropped <= Halfway + window) return false;
+  result = Real{std::bit_cast<double>(bits - dropped + (dropped > Halfway ? KeptUnit : 0))};
+  return true;
+}
+
+double Pow2(int e) { return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52); }
+
+// The tables as doubles: each the Q63 value rounded once more (within u + 2^-64 of the
+// exact value), and the constants split so that their products by small integers are
+// exact.
+struct QuickTables {
+  double Sin[52], Cos[52], Exp2[64], LogHigh[93], LogLow[93];
+  double Ln2High, Ln2Low;                 // ln2 to 44 bits, then the next 53 (2^-97 short)
+  double Ln2Over64High, Ln2Over64Low;     // ln2/64 to 32 bits, then the next 53 (2^-91)
+  double HalfPi1, HalfPi2, HalfPi3;       // pi/2 to 33 bits, the next 33, the next 53 (2^-118)
+};
+
+QuickTables MakeQuickTables() {
+  QuickTables t{};
+  for (int j = 0; j < 52; ++j) {
+    t.Sin[j] = static_cast<double>(SinTable[j]) * 0x1p-63;
+    t.Cos[j] = static_cast<double>(CosTable[j]) * 0x1p-63;
+  }
+  for (int j = 0; j < 64; ++j) t.Exp2[j] = static_cast<double>(Exp2Table[j]) * 0x1p-63;
+  for (int j = 0; j < 93; ++j) {
+    const int64_t high = static_cast<int64_t>(static_cast<double>(LogTable[j]));   // exact
+    t.LogHigh[j] = static_cast<double>(high) * 0x1p-63;
+    t.LogLow[j] = static_cast<double>(LogTable[j] - high) * 0x1p-63;          // exact
+  }
+  const Unsigned128 ln2 = Constant128(Ln2Words, 128);         // ln2 * 2^128, truncated
+  t.Ln2High = static_cast<double>(static_cast<uint64_t>(ln2 >> 84)) * 0x1p-44;
+  t.Ln2Low = static_cast<double>(static_cast<uint64_t>(ln2 >> 31) & ((uint64_t{1} << 53) - 1)) * 0x1p-97;
+  t.Ln2Over64High = static_cast<double>(static_cast<uint64_t>(ln2 >> 96)) * 0x1p-38;
+  t.Ln2Over64Low = static_cast<double>(static_cast<uint64_t>(ln2 >> 43) & ((uint64_t{1} << 53) - 1)) * 0x1p-91;
+  const uint64_t w1 = HalfPiWords[1], w2 = HalfPiWords[2];   // pi/2 = 1 + w1 2^-64 + w2 2^-128
+  t.HalfPi1 = static_cast<double>((uint64_t{1} << 32) | (w1 >> 32)) * 0x1p-32;
+  t.HalfPi2 = static_cast<double>(((w1 & 0xFFFF'FFFF) << 1) | (w2 >> 63)) * 0x1p-65;
+  t.HalfPi3 = static_cast<double>((w2 >> 10) & ((uint64_t{1} << 53) - 1)) * 0x1p-118;
+  return t;
+}
+
+const QuickTables Tables = MakeQuickTables();
+
+// ---- Sine and cosine ------------------------------------------------------------------
+
+// sin a and cos a for 0 <= a < 1/128, v = a^2: a (1 - v/6 + v^2/120 - v^3/5040) and
+// 1 - v/2 + v^2/24 - v^3/720 (tails below 2^-70). The last addition to 1 errs by u,
+// the correction (below 2^-14) by a few u of itself, the product by a by u: 2.1 u.
+double SinSmall(double a, double v) {
+  return a + a * (v * (-1.0 / 6 + v * (1.0 / 120 - v * (1.0 / 5040))));
+}
+double CosSmall(double v) { return 1.0 + v * (-0.5 + v * (1.0 / 24 - v * (1.0 / 720))); }
+
+// sin a = S + (S (cos h - 1) + C sin h), cos a = C + (C (cos h - 1) - S sin h) with
+// S = sin(j/64), C = cos(j/64), |h| <= 1/128. sin a >= S / 2 (j = 1 is the worst): the
+// table's error u S is 2u of the result, the correction (below 1/128 + S/2^15) errs by
+// 4u of itself, at most u of the result, and the final sum by u: 4u for the sine, 2.1u
+// for the cosine (above 0.7, with S sin h below 0.006).
+double SinTabled(int j, double h, double v, bool cosine) {
+  const double cosHMinus1 = v * (-0.5 + v * (1.0 / 24 - v * (1.0 / 720)));
+  const double sinH = h + h * (v * (-1.0 / 6 + v * (1.0 / 120 - v * (1.0 / 5040))));
+  const double s = Tables.Sin[j], c = Tables.Cos[j];
+  if (cosine) return c + (c * cosHMinus1 - s * sinH);
+  return s + (s * cosHMinus1 + c * sinH);
+}
+
+// r = |x| - k pi/2 by Cody and Waite's three-part pi/2, for |x| < 2^16 (k < 2^16): k
+// times each 33-bit part is exact, and so is |x| minus the first (for k >= 1, |x| >=
+// 1/2 is a multiple of 2^-40 or of 2^-32 beyond 2^7, as is k P1, and the difference is
+// below 1). The other two differences err by u |r| each, k P3 by 2^-103, and P1 + P2 +
+// P3 is 2^-118 short of pi/2: r within 2u |r| + 2^-101. Below 2^-40, r would lose more
+// than 2^-61 of itself: the fixed-point evaluation takes over. a's error reaches the
+// sine as at most its own relative error (a cot a <= 1). The sine's bound: 4u + 2u +
+// 2^-61 < 2^-50.4, window 2^-50.4 * 2^53 + 1 < 8; the cosine's is smaller.
+bool SinCosQuick(const RealParts& x, bool cosine, Real& result) {
+  if (x.Exponent + RealPrecision > FastAngleExponent) return false;
+  const double magnitude = std::fabs(x.Value);
+  const double k = static_cast<double>(static_cast<int64_t>(magnitude * 0.6366197723675814 + 0.5));
+  const double r = ((magnitude - k * Tables.HalfPi1) - k * Tables.HalfPi2) - k * Tables.HalfPi3;
+  if (k != 0 && std::fabs(r) < 0x1p-40) return false;
+  const bool negative = r < 0;
+  const double a = std::fabs(r);
+  const int quadrant = static_cast<int>((static_cast<int64_t>(k) + (cosine ? 1 : 0)) & 3);
+  const bool useCos = quadrant % 2 == 1;
+  const int j = static_cast<int>(a * 64 + 0.5);
+  const double h = a - j * (1.0 / 64);                              // exact
+  const double v = h * h;
+  double y = j == 0 ? (useCos ? CosSmall(v) : SinSmall(a, v)) : SinTabled(j, h, v, useCos);
+  const bool flip = ((!useCos && negative) != (quadrant >= 2)) != (!cosine && x.Negative);
+  if (!Decide(y, 8, result)) return false;
+  if (flip) result = -result;
+  return true;
+}
+
+}  // namespace
+
+bool SinQuick(const RealParts& x, Real& result) { return SinCosQuick(x, false, result); }
+bool CosQuick(const RealParts& x, Real& result) { return SinCosQuick(x, true, result); }
+
+// ---- Exponential ------------------------------------------------------------------------
+
+// exp x = 2^(n/64) (1 + p), p = exp r - 1, r = x - n ln2/64 (n as in ExpFast, |r| <
+// 0.00542). For n = 0, r = x exactly; otherwise |x| > 0.0054 is a multiple of 2^-47 and
+// n times the 32-bit high part a multiple of 2^-38 (exact, |n| < 2^14), so their
+// difference (below 2^-7) is exact; the low part's product and difference err by
+// 2^-60.5 in all. p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120), tail below 2^-64.4, its
+// roundings below 2^-60.5: p within 2^-59.4. y = T + T p errs by u (T from the table)
+// + u (the sum) + 2^-59.4 + 0.006u < 2^-51.9: window 2^-51.9 * 2^53 + 1 < 4.
+bool ExpQuick(const RealParts& x, Real& result) {
+  const int64_t n = static_cast<int64_t>(x.Value * 92.33248261689366 + 16384.5) - 16384;
+  const double nd = static_cast<double>(n);
+  const double r = (x.Value - nd * Tables.Ln2Over64High) - nd * Tables.Ln2Over64Low;
+  const double p = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
+  const double t = Tables.Exp2[n & 63];
+  const double y = t + t * p;
+  if (!Decide(y, 4, result)) return false;
+  const double scaled = result.Value * Pow2(static_cast<int>(n >> 6));   // exact
+  if (scaled >= 0x1p127) result = Real{std::numeric_limits<double>::infinity()};
+  else if (scaled < 0x1p-128) result = Real{0.0};
+  else result = Real{scaled};
+  return true;
+}
+
+// ---- Natural logarithm ---------------------------------------------------------------
+
+// ln x = e ln2 - ln c + ln(1 + t), m, c and t as in LnFast (t exact as a double: below
+// 2^53 units of 2^-(point + 20)). e ln2's high part is exact and its sum with -ln c's
+// high part is made exact by TwoSum; the rest, B = (its error + e ln2 low + ln c low) +
+// (t + t^2 (-1/2 + t/3 - t^2/4 + t^3/5 - t^4/6 + t^5/7)) (tail |t| 2^-55.4) is below
+// 0.006 and errs by 3u of that, 2^-59.1; the table by 2^-64. The result is at least
+// 0.0039 unless e = 0 and c = 1, where it is t + q itself (1.02u): the bound is
+// u + (2^-59.1 + 2^-62.9 + 2^-64) / 0.0039 < 2^-50.5, window 2^-50.5 * 2^53 + 1 < 7.
+bool LnQuick(const RealParts& x, Real& result) {
+  int exponent = x.Exponent + RealPrecision - 1;
+  int point = RealPrecision - 1;
+  if (Unsigned128{x.Significand} * x.Significand > (Unsigned128{1} << (2 * RealPrecision - 1))) {
+    ++exponent;
+    ++point;
+  }
+  const int j = static_cast<int>(((x.Significand >> (point - 8)) + 1) >> 1) - 128;
+  const int64_t scaled = static_cast<int64_t>(x.Significand * static_cast<uint64_t>(LogInverse(j))) -
+                         (int64_t{1} << (point + 20));
+  const double t = static_cast<double>(scaled) * Pow2(-point - 20);
+  const double q = t * t * (-0.5 + t * (1.0 / 3 + t * (-0.25 + t * (0.2 + t * (-1.0 / 6 + t * (1.0 / 7))))));
+  const double e = static_cast<double>(exponent);
+  const double a = e * Tables.Ln2High, b = Tables.LogHigh[j - LogTableLow];
+  const double sum = a + b, bPart = sum - a;                   // TwoSum: sum + error = a + b
+  const double error = (a - (sum - bPart)) + (b - bPart);
+  const double rest = (error + (e * Tables.Ln2Low + Tables.LogLow[j - LogTableLow])) + (t + q);
+  return Decide(sum + rest, 7, result);
+}

@@ -1,0 +1,14 @@
+// The quick evaluation of the sine, cosine, logarithm and exponential of a Real in
+// double arithmetic (only the correctly rounded + - * / of IEEE 754, no fused
+// multiply-add), with a proven relative error bound: true, with the Real set, when that
+// bound decides the rounding, which is in all but a few cases in a thousand. Otherwise
+// real_elementary.cpp goes on to the 64-bit fixed-point evaluation.
+#pragma once
+
+#include "platform/real.h"
+#include "platform/real_decide.h"
+
+bool SinQuick(const RealParts& x, Real& result);
+bool CosQuick(const RealParts& x, Real& result);
+bool LnQuick(const RealParts& x, Real& result);
+bool ExpQuick(const RealParts& x, Real& result);
