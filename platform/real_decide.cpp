@@ -60,17 +60,6 @@ Real Assemble(const Rounded& r, int scale, bool negative) {
 
 }  // namespace
 
-RealParts SplitReal(Real a) {
-  const uint64_t bits = std::bit_cast<uint64_t>(a.Value);
-  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
-  RealParts p;
-  p.Significand = ((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52)) >> (53 - RealPrecision);
-  p.Exponent = biased - 1075 + (53 - RealPrecision);
-  p.Negative = (bits >> 63) != 0;
-  p.Value = a.Value;
-  return p;
-}
-
 bool DecideRounding(const Estimate& e, Real& result) {
   if (e.Error >= e.Mantissa || e.Mantissa + e.Error < e.Mantissa) return false;
   Rounded low, high;

@@ -4,6 +4,7 @@
 // more precision.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/real.h"
@@ -18,7 +19,16 @@ struct RealParts {
   double Value = 0.0;   // the Real itself
 };
 
-RealParts SplitReal(Real a);
+inline RealParts SplitReal(Real a) {
+  const uint64_t bits = std::bit_cast<uint64_t>(a.Value);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  RealParts p;
+  p.Significand = ((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52)) >> (53 - RealPrecision);
+  p.Exponent = biased - 1075 + (53 - RealPrecision);
+  p.Negative = (bits >> 63) != 0;
+  p.Value = a.Value;
+  return p;
+}
 
 // (Negative ? -1 : 1) * Mantissa * 2^Exponent, within Error units of Mantissa.
 struct Estimate {

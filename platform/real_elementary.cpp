@@ -20,6 +20,7 @@ constexpr double Infinity = std::numeric_limits<double>::infinity();
 constexpr double NotANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr int FirstWords = 6;                    // 320 fraction bits
 constexpr int LastWords = WideMaxWords;          // 704 fraction bits
+constexpr double QuickAngleLimit = 0x1p16;
 
 using FastFunction = bool (*)(const RealParts& x, Estimate& estimate);
 using SlowFunction = WideEstimate (*)(const RealParts& x, int count);
@@ -52,17 +53,17 @@ bool Tiny(Real a) { return std::fabs(a.Value) < 0x1p-21; }
 Real Sin(Real a) {
   if (!std::isfinite(a.Value)) return Real{NotANumber};
   if (Tiny(a)) return RoundToReal(a.Value);                 // sin 0 = 0, without a sign
-  const RealParts x = SplitReal(a);
   Real result;
-  return SinQuick(x, result) ? result : Refine(x, SinFast, SinSlow);
+  if (std::fabs(a.Value) < QuickAngleLimit && SinQuick(a.Value, result)) return result;
+  return Refine(SplitReal(a), SinFast, SinSlow);
 }
 
 Real Cos(Real a) {
   if (!std::isfinite(a.Value)) return Real{NotANumber};
   if (Tiny(a)) return RealFromInt(1);
-  const RealParts x = SplitReal(a);
   Real result;
-  return CosQuick(x, result) ? result : Refine(x, CosFast, CosSlow);
+  if (std::fabs(a.Value) < QuickAngleLimit && CosQuick(a.Value, result)) return result;
+  return Refine(SplitReal(a), CosFast, CosSlow);
 }
 
 // atan of an infinity is pi/2 rounded, as for any argument beyond 2^45.
@@ -90,7 +91,6 @@ Real Exp(Real a) {
   if (a.Value > 89) return Real{Infinity};
   if (a.Value < -90) return Real{0.0};
   if (std::fabs(a.Value) < 0x1p-42) return RealFromInt(1);
-  const RealParts x = SplitReal(a);
   Real result;
-  return ExpQuick(x, result) ? result : Refine(x, ExpFast, ExpSlow);
+  return ExpQuick(a.Value, result) ? result : Refine(SplitReal(a), ExpFast, ExpSlow);
 }

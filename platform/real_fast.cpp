@@ -206,7 +206,7 @@ int64_t LnOnePlusOverT(int64_t t) {
 bool LnFast(const RealParts& x, Estimate& e) {
   int exponent = x.Exponent + RealPrecision - 1;
   int point = RealPrecision - 1;                              // m = significand / 2^point
-  if (Unsigned128{x.Significand} * x.Significand > (Unsigned128{1} << (2 * RealPrecision - 1))) {
+  if (x.Significand > SqrtTwoSignificand) {                   // m > sqrt 2
     ++exponent;
     ++point;
   }

@@ -32,11 +32,20 @@ bool Decide(double y, uint64_t window, Real& result) {
 
 double Pow2(int e) { return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52); }
 
+// The integer n nearest v (|v| < 2^31), as a double and as an integer: the sum with
+// 1.5 * 2^52 has no fraction bits, so it rounds v to an integer, held in the low bits.
+constexpr double Shifter = 0x1.8p52;
+double Nearest(double v, int64_t& n) {
+  const double shifted = v + Shifter;
+  n = static_cast<int32_t>(static_cast<uint32_t>(std::bit_cast<uint64_t>(shifted)));
+  return shifted - Shifter;
+}
+
 // The tables as doubles: each the Q63 value rounded once more (within u + 2^-64 of the
 // exact value), and the constants split so that their products by small integers are
 // exact.
 struct QuickTables {
-  double Sin[52], Cos[52], Exp2[64], LogHigh[93], LogLow[93];
+  double Sin[102], Cos[102], Exp2[64], LogHigh[93], LogLow[93];   // sin, cos of j/128
   double Ln2High, Ln2Low;                 // ln2 to 44 bits, then the next 53 (2^-97 short)
   double Ln2Over64High, Ln2Over64Low;     // ln2/64 to 32 bits, then the next 53 (2^-91)
   double HalfPi1, HalfPi2, HalfPi3;       // pi/2 to 33 bits, the next 33, the next 53 (2^-118)
@@ -44,9 +53,9 @@ struct QuickTables {
 
 QuickTables MakeQuickTables() {
   QuickTables t{};
-  for (int j = 0; j < 52; ++j) {
-    t.Sin[j] = static_cast<double>(SinTable[j]) * 0x1p-63;
-    t.Cos[j] = static_cast<double>(CosTable[j]) * 0x1p-63;
+  for (int j = 0; j < 102; ++j) {
+    t.Sin[j] = static_cast<double>(FineSinTable[j]) * 0x1p-63;
+    t.Cos[j] = static_cast<double>(FineCosTable[j]) * 0x1p-63;
   }
   for (int j = 0; j < 64; ++j) t.Exp2[j] = static_cast<double>(Exp2Table[j]) * 0x1p-63;
   for (int j = 0; j < 93; ++j) {
@@ -70,22 +79,23 @@ const QuickTables Tables = MakeQuickTables();
 
 // ---- Sine and cosine ------------------------------------------------------------------
 
-// sin a and cos a for 0 <= a < 1/128, v = a^2: a (1 - v/6 + v^2/120 - v^3/5040) and
-// 1 - v/2 + v^2/24 - v^3/720 (tails below 2^-70). The last addition to 1 errs by u,
-// the correction (below 2^-14) by a few u of itself, the product by a by u: 2.1 u.
-double SinSmall(double a, double v) {
-  return a + a * (v * (-1.0 / 6 + v * (1.0 / 120 - v * (1.0 / 5040))));
-}
-double CosSmall(double v) { return 1.0 + v * (-0.5 + v * (1.0 / 24 - v * (1.0 / 720))); }
+// sin a and cos a for 0 <= a < 1/256, v = a^2 <= 2^-16: a (1 - v/6 + v^2/120) and
+// 1 - v/2 + v^2/24 (tails below 2^-60 relative). The last addition to 1 (or to a)
+// errs by u, the correction (below 2^-18) by a few u of itself, the product by a by u:
+// 2.1 u.
+double SinSmall(double a, double v) { return a + a * (v * (-1.0 / 6 + v * (1.0 / 120))); }
+double CosSmall(double v) { return 1.0 + v * (-0.5 + v * (1.0 / 24)); }
 
 // sin a = S + (S (cos h - 1) + C sin h), cos a = C + (C (cos h - 1) - S sin h) with
-// S = sin(j/64), C = cos(j/64), |h| <= 1/128. sin a >= S / 2 (j = 1 is the worst): the
-// table's error u S is 2u of the result, the correction (below 1/128 + S/2^15) errs by
-// 4u of itself, at most u of the result, and the final sum by u: 4u for the sine, 2.1u
-// for the cosine (above 0.7, with S sin h below 0.006).
+// S = sin(j/128), C = cos(j/128), |h| <= 1/256, v = h^2: sin h = h - h v/6 + h v^2/120
+// (tail below 2^-68) and cos h - 1 = -v/2 + v^2/24 (tail below 2^-57.4, 1/9 u of a
+// result at least half of S). sin a >= S / 2 (j = 1 is the worst): the table's error
+// u S is 2u of the result, the correction (below 1/256 + S/2^17) errs by 4u of itself,
+// at most u of the result, and the final sum by u: 4.2u for the sine, 2.2u for the
+// cosine (above 0.7, with S sin h below 0.003).
 double SinTabled(int j, double h, double v, bool cosine) {
-  const double cosHMinus1 = v * (-0.5 + v * (1.0 / 24 - v * (1.0 / 720)));
-  const double sinH = h + h * (v * (-1.0 / 6 + v * (1.0 / 120 - v * (1.0 / 5040))));
+  const double cosHMinus1 = v * (-0.5 + v * (1.0 / 24));
+  const double sinH = h + h * (v * (-1.0 / 6 + v * (1.0 / 120)));
   const double s = Tables.Sin[j], c = Tables.Cos[j];
   if (cosine) return c + (c * cosHMinus1 - s * sinH);
   return s + (s * cosHMinus1 + c * sinH);
@@ -97,23 +107,22 @@ double SinTabled(int j, double h, double v, bool cosine) {
 // below 1). The other two differences err by u |r| each, k P3 by 2^-103, and P1 + P2 +
 // P3 is 2^-118 short of pi/2: r within 2u |r| + 2^-101. Below 2^-40, r would lose more
 // than 2^-61 of itself: the fixed-point evaluation takes over. a's error reaches the
-// sine as at most its own relative error (a cot a <= 1). The sine's bound: 4u + 2u +
-// 2^-61 < 2^-50.4, window 2^-50.4 * 2^53 + 1 < 8; the cosine's is smaller.
-bool SinCosQuick(const RealParts& x, bool cosine, Real& result) {
-  if (x.Exponent + RealPrecision > FastAngleExponent) return false;
-  const double magnitude = std::fabs(x.Value);
-  const double k = static_cast<double>(static_cast<int64_t>(magnitude * 0.6366197723675814 + 0.5));
+// sine as at most its own relative error (a cot a <= 1). The sine's bound: 4.2u + 2u +
+// 2^-61 < 2^-50.3, window 2^-50.3 * 2^53 + 1 < 8; the cosine's is smaller.
+bool SinCosQuick(double x, bool cosine, Real& result) {
+  const double magnitude = std::fabs(x);
+  int64_t quadrant = 0, j = 0;
+  const double k = Nearest(magnitude * 0.6366197723675814, quadrant);
   const double r = ((magnitude - k * Tables.HalfPi1) - k * Tables.HalfPi2) - k * Tables.HalfPi3;
   if (k != 0 && std::fabs(r) < 0x1p-40) return false;
   const bool negative = r < 0;
   const double a = std::fabs(r);
-  const int quadrant = static_cast<int>((static_cast<int64_t>(k) + (cosine ? 1 : 0)) & 3);
+  quadrant = (quadrant + (cosine ? 1 : 0)) & 3;
   const bool useCos = quadrant % 2 == 1;
-  const int j = static_cast<int>(a * 64 + 0.5);
-  const double h = a - j * (1.0 / 64);                              // exact
+  const double h = a - Nearest(a * 128, j) * (1.0 / 128);           // exact
   const double v = h * h;
   double y = j == 0 ? (useCos ? CosSmall(v) : SinSmall(a, v)) : SinTabled(j, h, v, useCos);
-  const bool flip = ((!useCos && negative) != (quadrant >= 2)) != (!cosine && x.Negative);
+  const bool flip = ((!useCos && negative) != (quadrant >= 2)) != (!cosine && x < 0);
   if (!Decide(y, 8, result)) return false;
   if (flip) result = -result;
   return true;
@@ -121,8 +130,8 @@ bool SinCosQuick(const RealParts& x, bool cosine, Real& result) {
 
 }  // namespace
 
-bool SinQuick(const RealParts& x, Real& result) { return SinCosQuick(x, false, result); }
-bool CosQuick(const RealParts& x, Real& result) { return SinCosQuick(x, true, result); }
+bool SinQuick(double x, Real& result) { return SinCosQuick(x, false, result); }
+bool CosQuick(double x, Real& result) { return SinCosQuick(x, true, result); }
 
 // ---- Exponential ------------------------------------------------------------------------
 
@@ -133,10 +142,10 @@ bool CosQuick(const RealParts& x, Real& result) { return SinCosQuick(x, true, re
 // 2^-60.5 in all. p = r + r^2 (1/2 + r/6 + r^2/24 + r^3/120), tail below 2^-64.4, its
 // roundings below 2^-60.5: p within 2^-59.4. y = T + T p errs by u (T from the table)
 // + u (the sum) + 2^-59.4 + 0.006u < 2^-51.9: window 2^-51.9 * 2^53 + 1 < 4.
-bool ExpQuick(const RealParts& x, Real& result) {
-  const int64_t n = static_cast<int64_t>(x.Value * 92.33248261689366 + 16384.5) - 16384;
-  const double nd = static_cast<double>(n);
-  const double r = (x.Value - nd * Tables.Ln2Over64High) - nd * Tables.Ln2Over64Low;
+bool ExpQuick(double x, Real& result) {
+  int64_t n = 0;
+  const double nd = Nearest(x * 92.33248261689366, n);
+  const double r = (x - nd * Tables.Ln2Over64High) - nd * Tables.Ln2Over64Low;
   const double p = r + r * r * (0.5 + r * (1.0 / 6 + r * (1.0 / 24 + r * (1.0 / 120))));
   const double t = Tables.Exp2[n & 63];
   const double y = t + t * p;
@@ -160,7 +169,7 @@ bool ExpQuick(const RealParts& x, Real& result) {
 bool LnQuick(const RealParts& x, Real& result) {
   int exponent = x.Exponent + RealPrecision - 1;
   int point = RealPrecision - 1;
-  if (Unsigned128{x.Significand} * x.Significand > (Unsigned128{1} << (2 * RealPrecision - 1))) {
+  if (x.Significand > SqrtTwoSignificand) {                   // m > sqrt 2
     ++exponent;
     ++point;
   }

@@ -8,7 +8,9 @@
 #include "platform/real.h"
 #include "platform/real_decide.h"
 
-bool SinQuick(const RealParts& x, Real& result);
-bool CosQuick(const RealParts& x, Real& result);
+// Sine and cosine for 2^-21 <= |x| < 2^16, the exponential for 2^-42 <= |x|, x in
+// [-90, 89], the logarithm for positive x other than 1.
+bool SinQuick(double x, Real& result);
+bool CosQuick(double x, Real& result);
 bool LnQuick(const RealParts& x, Real& result);
-bool ExpQuick(const RealParts& x, Real& result);
+bool ExpQuick(double x, Real& result);

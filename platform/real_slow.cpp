@@ -117,8 +117,7 @@ WideEstimate ExpSlow(const RealParts& x, int count) {
 WideEstimate LnSlow(const RealParts& x, int count) {
   int e = x.Exponent + RealPrecision - 1;
   int point = RealPrecision - 1;                             // m = significand / 2^point
-  const Unsigned128 square = Unsigned128{x.Significand} * x.Significand;
-  if (square > (Unsigned128{1} << (2 * RealPrecision - 1))) {   // m > sqrt 2
+  if (x.Significand > SqrtTwoSignificand) {                   // m > sqrt 2
     ++e;
     ++point;
   }

@@ -124,6 +124,9 @@ int main() {
   std::printf("// sin(j/64) and cos(j/64) * 2^63, rounded to nearest.\n");
   PrintTable("SinTable", mpfr_sin, 52, 64);
   PrintTable("CosTable", mpfr_cos, 52, 64);
+  std::printf("// sin(j/128) and cos(j/128) * 2^63, rounded to nearest.\n");
+  PrintTable("FineSinTable", mpfr_sin, 102, 128);
+  PrintTable("FineCosTable", mpfr_cos, 102, 128);
   std::printf("// atan(j/64) * 2^63, rounded to nearest.\n");
   PrintTable("AtanTable", mpfr_atan, 65, 64);
   std::printf("// -ln(round(2^27 / (128 + j)) / 2^20) * 2^63 for j from -38 to 54, rounded.\n");
