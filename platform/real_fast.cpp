@@ -246,12 +246,17 @@ int64_t AtanOverD(int64_t w) {
 // atan z for z = |x| or 1/|x| (Q64, the reciprocal floored: 1 unit) below 1: atan c +
 // atan d with c = j/64 nearest z and d = (z - c) / (1 + z c) (floored, within 1 + 2 units
 // for the reciprocal), then pi/2 minus that for |x| > 1. Near 0 (j = 0) d = z and the
-// result keeps z's relative precision. atan 1 = pi/4 from the constant (1 unit of 2^-64);
-// arguments beyond 2^50 go to the slow path.
+// result keeps z's relative precision. atan 1 = pi/4 from the constant (1 unit of 2^-64).
+// Beyond 2^50, atan |x| = pi/2 - z within z^3/3 < 2^-150: pi/2 (Q63, below 1 unit short)
+// minus z (Q63, floored: 1 unit).
 bool ArcTanFast(const RealParts& x, Estimate& e) {
   const int exponent = x.Exponent + RealPrecision - 1;        // |x| in [2^e, 2^(e+1))
   const bool above = exponent >= 0;
-  if (exponent > 50) return false;
+  if (exponent > 50) {
+    const uint64_t z = x.Exponent > 63 ? 0 : static_cast<uint64_t>((Unsigned128{1} << (63 - x.Exponent)) / x.Significand);
+    e = {((HalfPiWords[0] << 63) | (HalfPiWords[1] >> 1)) - z, -63, 2, x.Negative};
+    return true;
+  }
   if (exponent == 0 && x.Significand == (uint64_t{1} << (RealPrecision - 1))) {
     e = {(HalfPiWords[0] << 63) | (HalfPiWords[1] >> 1), -64, 1, x.Negative};
     return true;
