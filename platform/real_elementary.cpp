@@ -1,6 +1,6 @@
 // Sine, cosine, arctangent, natural logarithm and exponential of a Real, correctly
 // rounded to the nearest Real (ties to even) without the C library: the special cases
-// here, then the quick double evaluation (real_quick.cpp; none for the arctangent), the
+// here, then the quick double evaluation (real_quick.cpp), the
 // 64-bit fixed-point one (real_fast.cpp) where that cannot decide the rounding and,
 // only where its error bound too straddles a rounding boundary, the multi-word series
 // (real_slow.cpp), with more words if even that cannot decide.
@@ -71,6 +71,8 @@ Real ArcTan(Real a) {
   if (std::isnan(a.Value)) return a;
   if (Tiny(a)) return RoundToReal(a.Value);
   if (std::isinf(a.Value)) a = Real{std::copysign(0x1p100, a.Value)};
+  Real result;
+  if (std::fabs(a.Value) <= 0x1p50 && ArcTanQuick(a.Value, result)) return result;
   return Refine(SplitReal(a), ArcTanFast, ArcTanSlow);
 }
 

@@ -46,6 +46,8 @@ double Nearest(double v, int64_t& n) {
 // exact.
 struct QuickTables {
   double Sin[102], Cos[102], Exp2[64], LogHigh[93], LogLow[93];   // sin, cos of j/128
+  double Atan[65];
+  double HalfPiHigh, HalfPiLow;           // together within 2^-63 of pi/2
   double Ln2High, Ln2Low;                 // ln2 to 44 bits, then the next 53 (2^-97 short)
   double Ln2Over64High, Ln2Over64Low;     // ln2/64 to 32 bits, then the next 53 (2^-91)
   double HalfPi1, HalfPi2, HalfPi3;       // pi/2 to 33 bits, the next 33, the next 53 (2^-118)
@@ -58,6 +60,10 @@ QuickTables MakeQuickTables() {
     t.Cos[j] = static_cast<double>(FineCosTable[j]) * 0x1p-63;
   }
   for (int j = 0; j < 64; ++j) t.Exp2[j] = static_cast<double>(Exp2Table[j]) * 0x1p-63;
+  for (int j = 0; j < 65; ++j) t.Atan[j] = static_cast<double>(AtanTable[j]) * 0x1p-63;
+  const uint64_t halfPi = (HalfPiWords[0] << 63) | (HalfPiWords[1] >> 1);   // Q63, 2^-63 short
+  t.HalfPiHigh = static_cast<double>(halfPi) * 0x1p-63;
+  t.HalfPiLow = static_cast<double>(static_cast<int64_t>(halfPi - static_cast<uint64_t>(t.HalfPiHigh * 0x1p63))) * 0x1p-63;
   for (int j = 0; j < 93; ++j) {
     const int64_t high = static_cast<int64_t>(static_cast<double>(LogTable[j]));   // exact
     t.LogHigh[j] = static_cast<double>(high) * 0x1p-63;
@@ -184,4 +190,30 @@ bool LnQuick(const RealParts& x, Real& result) {
   const double error = (a - (sum - bPart)) + (b - bPart);
   const double rest = (error + (e * Tables.Ln2Low + Tables.LogLow[j - LogTableLow])) + (t + q);
   return Decide(sum + rest, 7, result);
+}
+
+// ---- Arctangent ----------------------------------------------------------------------
+
+// atan z for z = |x| <= 1, or pi/2 - atan z for z = 1/|x| (one division: u z), with
+// c = j/64 nearest z and d = (z - c) / (1 + z c): z - c is exact, the denominator errs
+// by 2u and the quotient by u more: d within 3u d (|d| <= 1/128). atan d = d (1 - w/3 +
+// w^2/5 - w^3/7), w = d^2, tail below 2^-59 relative, roundings a few u of the part
+// below 2^-14. The result atan c + atan d is at least half of atan c (j = 1 the worst):
+// the table's u is 2u of it, d's 3u at most 3u, the sum u: 6.2u in all, and for
+// |x| > 1 the difference from pi/2 (at least pi/4 against an angle at most pi/4, plus
+// z's error, 1.3u, and pi/2 itself) 9.6u < 2^-49.7: window 2^-49.7 * 2^53 + 1 < 11.
+// Near 0 (j = 0) d = z and the result keeps z's relative precision.
+bool ArcTanQuick(double x, Real& result) {
+  const double magnitude = std::fabs(x);
+  const bool above = magnitude > 1;
+  const double z = above ? 1 / magnitude : magnitude;
+  int64_t j = 0;
+  const double c = Nearest(z * 64, j) * (1.0 / 64);
+  const double d = (z - c) / (1 + z * c);
+  const double w = d * d;
+  const double angle = Tables.Atan[j] + (d + d * (w * (-1.0 / 3 + w * (0.2 - w * (1.0 / 7)))));
+  const double y = above ? (Tables.HalfPiHigh - angle) + Tables.HalfPiLow : angle;
+  if (!Decide(y, 11, result)) return false;
+  if (x < 0) result = -result;
+  return true;
 }
