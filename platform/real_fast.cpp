@@ -9,6 +9,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/real_reduce.h"
 #include "platform/real_tables.h"
 
 namespace {
@@ -39,6 +40,9 @@ constexpr int64_t Inverse(int n) { return Taylor.Inverse[n]; }
 int64_t Mul(int64_t a, int64_t b, int bits = 62) {
   return static_cast<int64_t>((Signed128{a} * b) >> bits);
 }
+
+// v * 2^-n, 0 when n reaches the width.
+Unsigned128 ShiftDown(Unsigned128 v, int n) { return n >= 128 ? 0 : v >> n; }
 
 int BitLength(Unsigned128 v) {
   const uint64_t high = static_cast<uint64_t>(v >> 64);
@@ -79,19 +83,20 @@ int64_t CosH(int64_t v) {
   return Q62One - Mul(p, v);
 }
 
-// sin a or cos a for 0 <= a < 1/128 (Q110, within aError units): relative precision kept
-// by taking a's own top 64 bits for the sine.
-bool SmallAngle(Unsigned128 a, Unsigned128 aError, bool cosine, Estimate& e) {
-  const int64_t a62 = static_cast<int64_t>(a >> (AngleBits - 62));
+// sin a or cos a for 0 <= a < 1/128 (a times 2^bits, within aError units): relative
+// precision kept by taking a's own top 64 bits for the sine. The cosine moves by at most
+// a's error times 2^-7.
+bool SmallAngle(Unsigned128 a, int bits, Unsigned128 aError, bool cosine, Estimate& e) {
+  const int64_t a62 = static_cast<int64_t>(ShiftDown(a, bits - 62));
   const int64_t v = Mul(a62, a62);                          // within 2^-68 of a^2
-  if (cosine) return FromWide(static_cast<Unsigned128>(CosH(v)), 62, (aError >> 55) + 2, false, e);
+  if (cosine) return FromWide(static_cast<Unsigned128>(CosH(v)), 62, ShiftDown(aError, bits - 55) + 2, false, e);
   const int shift = BitLength(a) > 64 ? BitLength(a) - 64 : 0;
   const uint64_t top = static_cast<uint64_t>(a >> shift);   // a * 2^-shift, below 1 unit short
   const Unsigned128 value = Unsigned128{top} * static_cast<uint64_t>(SinOverH(v));
   // top errs by (aError >> shift) + 2 units, times the polynomial (below 2^62 units of
   // value); the polynomial by 2 units of 2^-62, times top: below 8 top.
   const Unsigned128 error = (Unsigned128{(aError >> shift) + 2} << 62) + (Unsigned128{top} << 3);
-  return FromWide(value, AngleBits - shift + 62, error, false, e);
+  return FromWide(value, bits - shift + 62, error, false, e);
 }
 
 // sin a or cos a for 1/128 <= a < 0.79 (Q110, within aError units) from the table
@@ -110,23 +115,39 @@ bool TableAngle(Unsigned128 a, Unsigned128 aError, int j, bool cosine, Estimate&
   return FromWide(static_cast<Unsigned128>(sum), 125, error, false, e);
 }
 
+// sin x or cos x from |x| = k pi/2 + r, |r| = a * 2^-bits within aError units.
+bool Angle(Unsigned128 a, int bits, Unsigned128 aError, bool negative, int64_t k, bool cosine,
+           bool xNegative, Estimate& e) {
+  const int quadrant = static_cast<int>((k + (cosine ? 1 : 0)) & 3);
+  const bool useCos = quadrant % 2 == 1;
+  int j = 0;
+  if (bits == AngleBits) j = static_cast<int>((a + (Unsigned128{1} << (AngleBits - 7))) >> (AngleBits - 6));
+  if (j > 51) return false;
+  if (!(j == 0 ? SmallAngle(a, bits, aError, useCos, e) : TableAngle(a, aError, j, useCos, e))) return false;
+  e.Negative = (!useCos && negative) != (quadrant >= 2);
+  if (!cosine && xNegative) e.Negative = !e.Negative;
+  return true;
+}
+
+// Beyond 2^16: Payne and Hanek's reduction to 128 bits, r = S * 2^-K within 5 units of
+// 2^-128 times 2^-K. Below 1/128 (K >= 7) the small-angle evaluation takes S * 2^-K as
+// it is; otherwise r in Q110, truncated: within 2 units.
+bool HugeAngle(const RealParts& x, bool cosine, Estimate& e) {
+  const ReducedAngle r = ReduceAngle(x, 3);
+  const Unsigned128 s = (Unsigned128{r.S.Words[1]} << 64) | r.S.Words[2];   // S in Q128
+  if (r.K >= 7) return Angle(s, 128 + r.K, 5, r.Negative, r.Quadrant, cosine, x.Negative, e);
+  return Angle(s >> (128 - AngleBits + r.K), AngleBits, 2, r.Negative, r.Quadrant, cosine, x.Negative, e);
+}
+
 // |x| = k pi/2 + r with k the integer nearest |x| 2/pi (in double: within 2^-36 of it)
 // and r in Q110: pi/2 truncated to Q110 errs by below 1 unit, so r by below k units.
 bool SinCosFast(const RealParts& x, bool cosine, Estimate& e) {
-  if (x.Exponent + RealPrecision > FastAngleExponent) return false;
+  if (x.Exponent + RealPrecision > FastAngleExponent) return HugeAngle(x, cosine, e);
   int64_t k = 0;
   const Signed128 r = ReduceQ110(x, k);
   const bool negative = r < 0;
   const Unsigned128 a = static_cast<Unsigned128>(negative ? -r : r);
-  const Unsigned128 aError = static_cast<Unsigned128>(k);
-  const int quadrant = static_cast<int>((k + (cosine ? 1 : 0)) & 3);
-  const int j = static_cast<int>((a + (Unsigned128{1} << (AngleBits - 7))) >> (AngleBits - 6));
-  if (j > 51) return false;
-  const bool useCos = quadrant % 2 == 1;
-  if (!(j == 0 ? SmallAngle(a, aError, useCos, e) : TableAngle(a, aError, j, useCos, e))) return false;
-  e.Negative = (!useCos && negative) != (quadrant >= 2);
-  if (!cosine && x.Negative) e.Negative = !e.Negative;
-  return true;
+  return Angle(a, AngleBits, static_cast<Unsigned128>(k), negative, k, cosine, x.Negative, e);
 }
 
 }  // namespace
