@@ -262,6 +262,26 @@ int64_t AtanOverD(int64_t w) {
   return Q62One - Mul(p, w);
 }
 
+// atan z (Q64, z < 1, the reciprocal of |x| when above, floored) or pi/2 minus it.
+bool ArcTanBelowOne(uint64_t z, bool above, bool negative, Estimate& e) {
+  const int j = static_cast<int>(((z >> 57) + 1) >> 1);
+  const uint64_t d63 = (uint64_t{1} << 63) + static_cast<uint64_t>((Unsigned128{z} * static_cast<uint64_t>(j)) >> 7);
+  const Signed128 numerator = static_cast<Signed128>(z) - (Signed128{j} << 58);
+  const Unsigned128 magnitude = static_cast<Unsigned128>(numerator < 0 ? -numerator : numerator);
+  const uint64_t d = static_cast<uint64_t>((magnitude << 63) / d63);   // |atan argument| Q64
+  const int64_t d62 = static_cast<int64_t>(d >> 2);
+  const Unsigned128 part = Unsigned128{d} * static_cast<uint64_t>(AtanOverD(Mul(d62, d62)));   // Q126
+  if (j == 0 && !above) return FromWide(part, 126, (part >> 59) + 4, negative, e);
+  Signed128 sum = static_cast<Signed128>(Unsigned128{AtanTable[j]} << 62);   // Q125
+  sum += numerator < 0 ? -static_cast<Signed128>(part >> 1) : static_cast<Signed128>(part >> 1);
+  Unsigned128 error = (Unsigned128{1} << 61) * (above ? 9 : 5);
+  if (above) {
+    sum = HalfPiQ125 - sum;
+    error += 2;
+  }
+  return FromWide(static_cast<Unsigned128>(sum), 125, error, negative, e);
+}
+
 }  // namespace
 
 // atan z for z = |x| or 1/|x| (Q64, the reciprocal floored: 1 unit) below 1: atan c +
@@ -272,33 +292,18 @@ int64_t AtanOverD(int64_t w) {
 // minus z (Q63, floored: 1 unit).
 bool ArcTanFast(const RealParts& x, Estimate& e) {
   const int exponent = x.Exponent + RealPrecision - 1;        // |x| in [2^e, 2^(e+1))
-  const bool above = exponent >= 0;
+  const uint64_t halfPi63 = (HalfPiWords[0] << 63) | (HalfPiWords[1] >> 1);
   if (exponent > 50) {
     const uint64_t z = x.Exponent > 63 ? 0 : static_cast<uint64_t>((Unsigned128{1} << (63 - x.Exponent)) / x.Significand);
-    e = {((HalfPiWords[0] << 63) | (HalfPiWords[1] >> 1)) - z, -63, 2, x.Negative};
+    e = {halfPi63 - z, -63, 2, x.Negative};
     return true;
   }
   if (exponent == 0 && x.Significand == (uint64_t{1} << (RealPrecision - 1))) {
-    e = {(HalfPiWords[0] << 63) | (HalfPiWords[1] >> 1), -64, 1, x.Negative};
+    e = {halfPi63, -64, 1, x.Negative};                       // pi/4
     return true;
   }
+  const bool above = exponent >= 0;
   const uint64_t z = above ? static_cast<uint64_t>((Unsigned128{1} << (64 - x.Exponent)) / x.Significand)
                            : x.Significand << (x.Exponent + 64);
-  const int j = static_cast<int>(((z >> 57) + 1) >> 1);
-  const uint64_t zError = above ? 1 : 0;
-  const uint64_t d63 = (uint64_t{1} << 63) + static_cast<uint64_t>((Unsigned128{z} * static_cast<uint64_t>(j)) >> 7);
-  const Signed128 numerator = static_cast<Signed128>(z) - (Signed128{j} << 58);
-  const Unsigned128 magnitude = static_cast<Unsigned128>(numerator < 0 ? -numerator : numerator);
-  const uint64_t d = static_cast<uint64_t>((magnitude << 63) / d63);   // |atan argument| Q64
-  const int64_t d62 = static_cast<int64_t>(d >> 2);
-  const Unsigned128 part = Unsigned128{d} * static_cast<uint64_t>(AtanOverD(Mul(d62, d62)));   // Q126
-  if (j == 0 && !above) return FromWide(part, 126, (part >> 59) + 4, x.Negative, e);
-  Signed128 sum = static_cast<Signed128>(Unsigned128{AtanTable[j]} << 62);   // Q125
-  sum += numerator < 0 ? -static_cast<Signed128>(part >> 1) : static_cast<Signed128>(part >> 1);
-  Unsigned128 error = (Unsigned128{1} << 61) * (5 + 4 * zError);
-  if (above) {
-    sum = HalfPiQ125 - sum;
-    error += 2;
-  }
-  return FromWide(static_cast<Unsigned128>(sum), 125, error, x.Negative, e);
+  return ArcTanBelowOne(z, above, x.Negative, e);
 }

@@ -146,37 +146,52 @@ WideEstimate LnSlow(const RealParts& x, int count) {
   return r;
 }
 
-// atan z for z = s * 2^-k <= 1 (z = |x|, or 1/|x| for |x| > 1, s in [1, 2]) by Euler's
-// series: z / (1 + z^2) times the sum of a_n y^n, y = z^2 / (1 + z^2) <= 1/2,
-// a_0 = 1, a_n = a_(n-1) * 2n / (2n+1). A term errs by at most 6 ulps plus y's share.
-WideEstimate ArcTanSlow(const RealParts& x, int count) {
-  const int e = x.Exponent + RealPrecision - 1;              // |x| in [2^e, 2^(e+1))
-  const bool above = e > 0 || (e == 0 && x.Significand > (uint64_t{1} << (RealPrecision - 1)));
-  Wide s = WideFromScaled(x.Significand, 1 - RealPrecision, count);   // |x| / 2^e
-  int k = -e;
-  uint64_t sError = 0;
-  if (above) {                                                // 1/|x| = (2^40 / m) * 2^-(e+1)
-    s = WideDivSmall(WideFromInteger(uint64_t{1} << RealPrecision, count), x.Significand, count);
-    k = e + 1;
-    sError = 1;
-  }
-  uint64_t zzError = 0;
-  const Wide zz = WideShiftRight(WideMul(s, s, count), 2 * k, count);
-  zzError = 4 * sError + 2;
-  const Wide d = WideAdd(One(count), zz, count);
-  const Wide a = WideDiv(s, d, count);
-  const Wide y = WideDiv(zz, d, count);
-  const uint64_t aError = sError + 2 * zzError + 1, yError = 2 * zzError + 1;
+namespace {
+
+// Sum of a_n y^n for y <= 1/2, a_0 = 1, a_n = a_(n-1) * 2n / (2n+1): a term errs by at
+// most 6 ulps plus y's share (its predecessor's error halved, three truncations).
+Wide EulerSeries(const Wide& y, int count, uint64_t yError, uint64_t& error) {
   Wide term = One(count), sum = term;
   uint64_t terms = 0;
   for (uint64_t n = 1; !WideIsZero(term, count); ++n, ++terms) {
     term = WideDivSmall(WideMulSmall(WideMul(term, y, count), 2 * n, count), 2 * n + 1, count);
     sum = WideAdd(sum, term, count);
   }
-  const uint64_t sumError = 8 * (terms + 2) + 8 * yError;
+  error = 8 * (terms + 2) + 8 * yError;
+  return sum;
+}
+
+// atan z * (1 + z^2) / z for z = s * 2^-k, s in [1, 2] within sError ulps, z <= 1, and
+// z / (1 + z^2) = a * 2^-k: Euler's series z / (1 + z^2) times the sum of a_n y^n,
+// y = z^2 / (1 + z^2).
+Wide ArcTanOfScaled(const Wide& s, int k, int count, uint64_t sError, Wide& a, uint64_t& error) {
+  const Wide zz = WideShiftRight(WideMul(s, s, count), 2 * k, count);
+  const uint64_t zzError = 4 * sError + 2;
+  const Wide d = WideAdd(One(count), zz, count);
+  a = WideDiv(s, d, count);
+  uint64_t sumError = 0;
+  const Wide sum = EulerSeries(WideDiv(zz, d, count), count, 2 * zzError + 1, sumError);
+  error = 2 * (sError + 2 * zzError + 1) + 2 * sumError + 1;   // of a times the sum
+  return sum;
+}
+
+}  // namespace
+
+// atan |x| for |x| <= 1 as s * 2^-k with s = |x| / 2^e in [1, 2); pi/2 - atan(1/|x|)
+// beyond, 1/|x| = (2^40 / m) * 2^-(e+1) (one division: 1 ulp).
+WideEstimate ArcTanSlow(const RealParts& x, int count) {
+  const int e = x.Exponent + RealPrecision - 1;              // |x| in [2^e, 2^(e+1))
+  const bool above = e > 0 || (e == 0 && x.Significand > (uint64_t{1} << (RealPrecision - 1)));
+  Wide s = WideFromScaled(x.Significand, 1 - RealPrecision, count);
+  int k = -e;
+  if (above) {
+    s = WideDivSmall(WideFromInteger(uint64_t{1} << RealPrecision, count), x.Significand, count);
+    k = e + 1;
+  }
+  Wide a;
   WideEstimate r;
+  const Wide sum = ArcTanOfScaled(s, k, count, above ? 1 : 0, a, r.Error);
   r.Value = WideMul(a, sum, count);
-  r.Error = 2 * aError + 2 * sumError + 1;
   r.Negative = x.Negative;
   if (!above) {
     r.Scale = -k;
