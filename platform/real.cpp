@@ -109,12 +109,6 @@ Real Sqrt(Real a) {
   return Rounded(root, AtHalfway(root) ? RootError(a.Value, root) : 0);
 }
 
-Real Sin(Real a) { return RoundToReal(std::sin(a.Value)); }
-Real Cos(Real a) { return RoundToReal(std::cos(a.Value)); }
-Real ArcTan(Real a) { return RoundToReal(std::atan(a.Value)); }
-Real Ln(Real a) { return RoundToReal(std::log(a.Value)); }
-Real Exp(Real a) { return RoundToReal(std::exp(a.Value)); }
-
 bool IsNaN(Real a) { return std::isnan(a.Value); }
 bool IsInfinite(Real a) { return std::isinf(a.Value); }
 

@@ -34,7 +34,8 @@ Real operator/(Real a, Real b);
 constexpr Real operator-(Real a) { return Real{-a.Value}; }
 Real Sqrt(Real a);
 
-// Elementary functions: the C library's result rounded to a Real.
+// Elementary functions, correctly rounded to the nearest Real like the operations above
+// and independent of the C library (real_elementary.cpp).
 Real Sin(Real a);
 Real Cos(Real a);
 Real ArcTan(Real a);

@@ -36,7 +36,9 @@ bool ConsoleQueryTerminal(std::string_view query, int deadlineMs, TerminalReplie
   SetReadRaw(true);
   const bool answered =
       QueryTerminal(STDIN_FILENO, STDOUT_FILENO, query, deadlineMs, TypeAhead, replies);
-  SetReadRaw(false);
+  // Raw mode stays on until the next read has ended: the rest of a reply still on its
+  // way (a long one arrives in pieces) is then not echoed by the terminal meanwhile, and
+  // that read takes it out of the input.
   ExpectLateReply(!answered);
   WatchReplies(true);
   return answered;

@@ -1,5 +1,5 @@
 // Compares the correctly rounded operations of Real (+, -, *, /, Sqrt, and the rounding
-// of a double that the elementary functions use) with MPFR at 40 bits. MPFR computes
+// of a double, RoundToReal) with MPFR at 40 bits. MPFR computes
 // with an exponent range far wider than Real's; the range of Real is then applied to
 // its rounded result: a magnitude below 2^-128 becomes 0, one of 2^127 or more a
 // signed infinity. Every result must agree on every bit.
@@ -353,8 +353,7 @@ TEST(RealVersusMpfr, MultiplicationAgreesOnEveryBit) { ExpectAgreement(opMul); }
 TEST(RealVersusMpfr, DivisionAgreesOnEveryBit) { ExpectAgreement(opDiv); }
 TEST(RealVersusMpfr, SquareRootAgreesOnEveryBit) { ExpectAgreement(opSqrt); }
 
-// The rounding of a double result (used by the elementary functions), on doubles of 53
-// bits in and around the range of Real.
+// The rounding of a double result, on doubles of 53 bits in and around the range of Real.
 TEST(RealVersusMpfr, RoundingOfADoubleAgreesOnEveryBit) {
   Generator g;
   std::vector<Operands> cases;
