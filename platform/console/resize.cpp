@@ -1,6 +1,8 @@
 // The SIGWINCH handler: it only counts.
 #include "platform/console/resize.h"
 
+#include <signal.h>
+
 #include "platform/console/terminal.h"
 
 namespace {
@@ -31,10 +33,3 @@ void WatchTerminalResizes() {
 }
 
 int TerminalResizes() { return Resizes; }
-
-void BlockResize() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGWINCH);
-  sigprocmask(SIG_BLOCK, &set, nullptr);
-}

@@ -4,8 +4,6 @@
 // watches the count.
 #pragma once
 
-#include <signal.h>
-
 // Installs the handler when standard output is a terminal; an inherited "ignore" is left
 // alone.
 void InitResize();
@@ -16,6 +14,3 @@ void WatchTerminalResizes();
 
 // The resizes seen so far; a reader compares it with the count it last acted on.
 int TerminalResizes();
-
-// Adds SIGWINCH to the blocked signals, for a wait that unblocks it only inside.
-void BlockResize();

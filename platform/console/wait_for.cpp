@@ -43,9 +43,12 @@ int SleepOnce(std::span<pollfd> fds, const WaitWatch& watch, const sigset_t& ope
 }  // namespace
 
 WaitEnd WaitFor(std::span<pollfd> fds, const WaitWatch& watch) {
+  sigset_t blocked;
+  sigemptyset(&blocked);
+  AddRecordedSignals(&blocked);
+  sigaddset(&blocked, SIGWINCH);
   sigset_t open;
-  BlockRecordedSignals(&open);
-  BlockResize();
+  sigprocmask(SIG_BLOCK, &blocked, &open);
   int end = -1;
   while (end < 0) end = SleepOnce(fds, watch, open);
   sigprocmask(SIG_SETMASK, &open, nullptr);
