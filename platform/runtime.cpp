@@ -199,8 +199,12 @@ void CheckSignals() {
 void BlockRecordedSignals(sigset_t* old) {
   sigset_t set;
   sigemptyset(&set);
-  for (int handled : HandledSignals) sigaddset(&set, handled);
+  AddRecordedSignals(&set);
   sigprocmask(SIG_BLOCK, &set, old);
+}
+
+void AddRecordedSignals(sigset_t* set) {
+  for (int handled : HandledSignals) sigaddset(set, handled);
 }
 
 bool SignalPending() { return PendingBreak || PendingEnd || PendingSuspend || Resumed; }

@@ -73,6 +73,9 @@ extern TerminalHookSet TerminalHooks;
 void BlockRecordedSignals(sigset_t* old);
 bool SignalPending();
 
+// Adds the signals the run time records to set, for a wait that blocks more of them.
+void AddRecordedSignals(sigset_t* set);
+
 // Set around the window's event wait, where the program is in no code of its own that a
 // handler could disturb: SIGTERM and SIGHUP end it, and SIGTSTP stops it, in the handler.
 void SetWindowWaiting(bool waiting);

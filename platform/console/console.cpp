@@ -122,6 +122,8 @@ int LineWidth() {
 
 bool LineResizePending() { return EditedLine != nullptr && SeenResizes != TerminalResizes(); }
 
+int LineResizesSeen() { return EditedLine != nullptr ? SeenResizes : -1; }
+
 void RedrawResizedLine() {
   if (EditedLine == nullptr) return;
   const int width = LineWidth();

@@ -1,7 +1,6 @@
 // Questions to the terminal: asked in raw mode, so that the replies are neither echoed
 // nor held back for a line, with the keys typed meanwhile kept for the next read; and
 // the replies still on their way read off before the program ends.
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +11,7 @@
 #include "platform/console/pacing.h"
 #include "platform/console/replies.h"
 #include "platform/console/terminal.h"
+#include "platform/console/wait_for.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void ConsoleDrainReplies() {
   std::string dropped;
   for (int wait = DrainWaitMs(lateEnd, end); wait > 0; wait = DrainWaitMs(lateEnd, end)) {
     pollfd watched{STDIN_FILENO, POLLIN, 0};
-    if (poll(&watched, 1, wait) <= 0) break;
+    if (WaitFor({&watched, 1}, {DeadlineIn(wait), false}) != weReady) break;
     char buffer[512];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) break;

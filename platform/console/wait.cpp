@@ -161,6 +161,6 @@ void ConsoleDelay(int milliseconds) {
     return;
   }
   const Clock::time_point end = PauseDeadline(milliseconds);
-  while (WaitForInput(-1, MillisecondsLeft(end)) == wrInterrupted) {
+  while (WaitForInput(-1, end) == wrInterrupted) {
   }
 }

@@ -2,12 +2,11 @@
 // counts pauses instead of sleeping, and replays window events that a test queued.
 #include "platform/display/headless.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <deque>
 #include <vector>
+
+#include "platform/console/wait_for.h"
 
 namespace {
 
@@ -72,13 +71,12 @@ void Present(const FrameView& frame, int firstRow, int lastRow) {
   std::copy_n(frame.Pixels + start, count, State.Kept.begin() + start);
 }
 
-// Blocks in poll until the terminal has input; woInput also on a hang-up or an error,
-// so that the reader meets the end of input itself. A signal ends the wait with
+// Blocks in the one wait until the terminal has input; woInput also on a hang-up or an
+// error, so that the reader meets the end of input itself. A signal ends the wait with
 // woTimeout, so that the caller acts on it at once.
-WaitOutcome WaitForInput(int inputFd) {
+WaitOutcome BlockOnInput(int inputFd) {
   pollfd watched{inputFd, POLLIN, 0};
-  if (poll(&watched, 1, -1) < 0 && errno == EINTR) return woTimeout;
-  return woInput;
+  return WaitFor({&watched, 1}, {}) == weSignal ? woTimeout : woInput;
 }
 
 WaitOutcome Wait(int timeoutMs, int inputFd) {
@@ -93,7 +91,7 @@ WaitOutcome Wait(int timeoutMs, int inputFd) {
     State.Events.pop_front();
     return event;
   }
-  return inputFd >= 0 ? WaitForInput(inputFd) : woKey;   // never hangs a test
+  return inputFd >= 0 ? BlockOnInput(inputFd) : woKey;   // never hangs a test
 }
 
 }  // namespace

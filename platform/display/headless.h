@@ -34,8 +34,9 @@ void HeadlessSetDisplayAvailable(bool available);
 
 // Window events for the waits without a time limit, delivered in the order queued.
 // Hiding the window drops the events nobody read, as the real window drops its keys.
-// With nothing queued such a wait blocks in poll on the input (woInput; woTimeout when a
-// signal interrupts it) or, without input, returns woKey at once.
+// With nothing queued such a wait blocks in the console's one wait on the input
+// (woInput; woTimeout when a recorded signal ends it) or, without input, returns woKey
+// at once.
 void HeadlessQueueKey();
 void HeadlessQueueClose();
 void HeadlessQueueBreak();

@@ -3,10 +3,11 @@
 // button pressed in it. The picture is scaled by nearest neighbour straight into SDL's
 // window surface, in software (no GPU context to set up, a few ms to start), and only
 // the screen rectangles of the pixels that changed are drawn and sent to the display,
-// so a step of a sweep costs the same at every scale. Waits block in poll on the
-// display connection and the terminal, never spinning.
+// so a step of a sweep costs the same at every scale. Waits block in the console's one
+// wait on the display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
 
+#include "platform/console/wait_for.h"
 #include "platform/display/wayland_probe.h"
 #include "platform/display/x11_guard.h"
 #include "platform/display/x11_picture.h"
@@ -18,8 +19,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -813,29 +812,13 @@ bool Readable(int fd) {
   return poll(&watched, 1, 0) > 0;
 }
 
-using Clock = std::chrono::steady_clock;
-using Duration = Clock::duration;
-constexpr Duration NoLimit = Duration::max();
-
-// Time left of the wait; NoLimit when it has none. A timed block may end up to a
-// thousandth of its time late (the kernel's slack); the pauses are paced against
-// deadlines, so that never adds up.
-Duration Remaining(Clock::time_point end) {
-  if (end == Clock::time_point::max()) return NoLimit;
-  return std::max(end - Clock::now(), Duration::zero());
-}
-
-// Blocks until the display or the input has something, or the time runs out. False
-// when a signal interrupted it: the caller is to act on the signal at once.
-bool BlockOnFds(int displayFd, int inputFd, Duration time) {
+// Blocks until the display or the input has something, or end passes. False when a
+// recorded signal ended it: the caller is to act on the signal at once. A timed block
+// may end up to a thousandth of its time late (the kernel's slack); the pauses are paced
+// against deadlines, so that never adds up.
+bool BlockOnFds(int displayFd, int inputFd, WaitDeadline end) {
   std::array<pollfd, 2> watched{pollfd{displayFd, POLLIN, 0}, pollfd{inputFd, POLLIN, 0}};
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
-  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(time - seconds);
-  const timespec limit{static_cast<time_t>(seconds.count()),
-                       static_cast<long>(nanoseconds.count())};
-  const int result = ppoll(watched.data(), watched.size(), time == NoLimit ? nullptr : &limit,
-                           nullptr);
-  if (result < 0) return errno != EINTR;
+  if (WaitFor(watched, {end}) == weSignal) return false;
   if (watched[0].revents & POLLNVAL) State.EventFd = -1;   // lost: fall back to slices
   if (watched[0].revents != 0) State.EventFdReadable = true;
   return true;
@@ -843,22 +826,20 @@ bool BlockOnFds(int displayFd, int inputFd, Duration time) {
 
 // Without a display descriptor: SDL's own timed wait, in slices when the terminal must
 // be watched too.
-void BlockInSlices(int inputFd, Duration time) {
-  const int ms = time == NoLimit
-                     ? -1
-                     : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(time).count());
+void BlockInSlices(int inputFd, WaitDeadline end) {
+  const int ms = end ? MillisecondsLeft(*end) : -1;
   int slice = ms;
   if (inputFd >= 0) slice = ms < 0 ? EventSliceMs : std::min(ms, EventSliceMs);
   SDL_WaitEventTimeout(nullptr, slice);
 }
 
-bool Block(int inputFd, Duration time) {
-  if (State.Window && State.EventFd >= 0) return BlockOnFds(State.EventFd, inputFd, time);
+bool Block(int inputFd, WaitDeadline end) {
+  if (State.Window && State.EventFd >= 0) return BlockOnFds(State.EventFd, inputFd, end);
   if (State.Window) {
-    BlockInSlices(inputFd, time);
+    BlockInSlices(inputFd, end);
     return true;
   }
-  return BlockOnFds(-1, inputFd, time);
+  return BlockOnFds(-1, inputFd, end);
 }
 
 // Another client destroyed the window: SDL's handle of it is let go (its requests fail
@@ -880,16 +861,14 @@ bool WindowDestroyedFromOutside() {
 WaitOutcome Wait(int timeoutMs, int inputFd) {
   if (WindowDestroyedFromOutside()) return woClosed;
   FlushRequests();
-  const Clock::time_point end = timeoutMs < 0 ? Clock::time_point::max()
-                                              : Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const WaitDeadline end = DeadlineIn(timeoutMs);
   for (;;) {
     WaitOutcome outcome = woTimeout;
     if (State.Window && TakeEvent(outcome)) return outcome;
     if (WindowDestroyedFromOutside()) return woClosed;
     if (Readable(inputFd)) return woInput;
-    const Duration remaining = Remaining(end);
-    if (remaining == Duration::zero()) return woTimeout;
-    if (!Block(inputFd, remaining)) return woTimeout;
+    if (end && TimeLeft(*end) == PaceClock::duration::zero()) return woTimeout;
+    if (!Block(inputFd, end)) return woTimeout;
   }
 }
 

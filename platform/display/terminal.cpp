@@ -4,24 +4,22 @@
 // Kitty images are edited in place; sixel strips start at the top-left corner of the
 // text cell that holds their first changed pixel, the full frame at the top-left corner
 // with sixel scrolling off, and so do changes whose text cells are unknown or off the
-// screen, as images that paint the changed part only. Waits block in poll on the
-// terminal and the resize pipe, never spinning.
+// screen, as images that paint the changed part only. Waits are the console's one wait
+// on the terminal, which a resize ends as well, so the picture is drawn anew at once.
 #include "platform/display/terminal.h"
 
-#include <poll.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/console/resize.h"
+#include "platform/console/wait_for.h"
 #include "platform/display/kitty.h"
 #include "platform/display/sixel.h"
 #include "platform/display/terminal_probe.h"
@@ -302,7 +300,8 @@ bool Open() {
     State.Probed = true;
   }
   State.Protocol = ProtocolFor(State.Abilities, State.Wanted);
-  if (State.Protocol == ipAny || !WatchResizes()) return false;
+  if (State.Protocol == ipAny) return false;
+  WatchTerminalResizes();
   MakeUndo();
   State.Open = true;
   return true;
@@ -340,7 +339,6 @@ void Hide() {
 
 void Close() {
   Hide();
-  StopWatchingResizes();
   State.Open = false;
   State.Kept.clear();
   State.Width = State.Height = 0;
@@ -364,15 +362,6 @@ void Present(const FrameView& frame, int firstRow, int lastRow) {
 
 // ---- Waiting -------------------------------------------------------------------------------
 
-using Clock = std::chrono::steady_clock;
-
-timespec TimeLeft(Clock::time_point end) {
-  const auto left = std::max(end - Clock::now(), Clock::duration::zero());
-  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(left);
-  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left - seconds);
-  return {static_cast<time_t>(seconds.count()), static_cast<long>(nanoseconds.count())};
-}
-
 // A stop or a resize since the last look: the screen is drawn anew.
 void CatchUp() {
   const bool resumed = ConsoleResumeCount() != State.Resumes;
@@ -380,30 +369,16 @@ void CatchUp() {
   if ((TakeResize() || resumed) && State.Visible) Redisplay();
 }
 
-// Blocks in ppoll with the signals the run time records unblocked only inside it, so
-// that one coming just before the wait still ends it. -1: interrupted or failed.
-int Block(pollfd (&watched)[2], const timespec* limit) {
-  sigset_t unblocked;
-  BlockRecordedSignals(&unblocked);
-  int ready = -1;
-  if (!SignalPending()) ready = ppoll(watched, 2, limit, &unblocked);
-  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-  return ready;
-}
-
+// A resize ends the one wait and is caught up with; a signal ends this one too, so that
+// the caller acts on it at once.
 WaitOutcome Wait(int timeoutMs, int inputFd) {
-  const bool limited = timeoutMs >= 0;
-  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+  const WaitDeadline end = DeadlineIn(timeoutMs);
   for (;;) {
     CatchUp();
-    pollfd watched[2] = {{inputFd, POLLIN, 0}, {ResizeFd(), POLLIN, 0}};
-    const timespec left = TimeLeft(end);
-    const int ready = Block(watched, limited ? &left : nullptr);
-    if (SignalPending()) return woTimeout;       // the caller acts on it at once
-    if (ready < 0 && errno != EINTR) return woTimeout;
-    if (ready < 0 || watched[1].revents != 0) continue;
-    if (watched[0].revents != 0) return woInput;
-    if (ready == 0) return woTimeout;
+    pollfd watched{inputFd, POLLIN, 0};
+    const WaitEnd waited = WaitFor({&watched, 1}, {end, true, ResizesTaken()});
+    if (waited == weReady) return woInput;
+    if (waited != weResize) return woTimeout;
   }
 }
 
