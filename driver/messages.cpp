@@ -10,9 +10,9 @@ void ShowBanner() {
   ConsoleWriteLn("** Scritto dagli sviluppatori di TALVIR, 2026.");
 }
 
-void ReportError(uint8_t status) {
-  ConsoleWriteLn("Errore: " + std::string(MessageTable[status - 1]));
-}
+std::string ErrorLine(uint8_t status) { return "Errore: " + std::string(MessageTable[status - 1]); }
+
+void ReportError(uint8_t status) { ConsoleWriteLn(ErrorLine(status)); }
 
 void Farewell() {
   ConsoleTryWrite("\n");

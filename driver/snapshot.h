@@ -4,18 +4,15 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
-#include "platform/graph/presenter.h"
+#include "driver/pass.h"
 
 struct Snapshot {
   bool Accepted = false;          // false: the function was refused (stSyntax)
-  bool GraphicsStarted = false;   // false: graphics could not start (stNoGraphics)
-  FrameView Frame;                // Pixels point into Kept
-  std::vector<uint8_t> Kept;
+  FinishedPlot Plot;              // the finished plot screen of an accepted function
 };
 
-// Runs one pass of the prompt loop for function at zoom on the given adapter family,
-// with the console detached (InitDetachedConsole): graphics, the plot screen, the
-// sweep, no pause and no key wait. Graphics are shut down again afterwards.
+// Runs one pass of the prompt loop (PlotPass) for function at zoom on the given adapter
+// family, with the console detached (InitDetachedConsole): graphics, the plot screen,
+// the sweep, no pause and no key wait. Graphics are shut down again afterwards.
 Snapshot DrawSnapshot(std::string_view function, int16_t zoom, int16_t adapter);

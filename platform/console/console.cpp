@@ -85,8 +85,7 @@ void ConsoleWriteLn(std::string_view text) {
   ConsoleWrite(line);
 }
 
-// Output is not buffered: every write has reached standard output already.
-void ConsoleFlush() { CheckSignals(); }
+void ConsoleCheckSignals() { CheckSignals(); }
 
 bool ConsoleTryWrite(std::string_view text) {
   const bool written = Write(text);

@@ -27,7 +27,7 @@ Effects Observe(Call call) {
   TokenNodeTally before = TokenNodes;
   testing::internal::CaptureStdout();
   call();
-  ConsoleFlush();
+  ConsoleCheckSignals();
   std::string written = testing::internal::GetCapturedStdout();
   return {written, TokenNodes.Allocated - before.Allocated, TokenNodes.Released - before.Released};
 }
