@@ -91,7 +91,8 @@ long long Waited(long long before) {
 void Measure(const char* name, ImageProtocol protocol, const std::string& where) {
   using Clock = std::chrono::steady_clock;
   ForgetTerminalAnswers();
-  ActivePresenter = &TerminalPresenter(protocol);
+  WantTerminalProtocol(protocol);
+  ActivePresenter = &TerminalImagePresenter;
   const auto probeStart = Clock::now();
   int16_t driver = Detect;
   int16_t mode = 0;

@@ -52,19 +52,21 @@ void Close() {
   State.Events.clear();
 }
 
-// Copies the rows into the kept frame, taking the frame's size and shape if it changed.
-void Present(const FrameView& frame, int firstRow, int lastRow) {
+// Copies the rows drawn into the kept frame (all of it when the frame is new), taking
+// the frame's size and shape if it changed: the stand-in for a screen, no comparing.
+void Present(const FrameView& frame, const FrameChanges& changes) {
   ++State.Counts.Presents;
-  State.Counts.LastFirstRow = firstRow;
-  State.Counts.LastLastRow = lastRow;
-  State.Counts.LastFirstColumn = frame.FirstChangedColumn;
-  State.Counts.LastLastColumn = frame.LastChangedColumn;
+  State.Counts.LastFirstRow = changes.Drawn.Top;
+  State.Counts.LastLastRow = changes.Drawn.Bottom;
+  State.Counts.LastFirstColumn = changes.Drawn.Left;
+  State.Counts.LastLastColumn = changes.Drawn.Right;
   if (frame.Width != State.Frame.Width || frame.Height != State.Frame.Height)
     State.Kept.assign(static_cast<size_t>(frame.Width) * frame.Height, 0);
   State.Frame = frame;
   State.Frame.Pixels = State.Kept.data();
-  firstRow = std::max(firstRow, 0);
-  lastRow = std::min(lastRow, frame.Height - 1);
+  const FrameArea rows = changes.Whole ? FrameArea{0, frame.Height - 1} : changes.Drawn;
+  const int firstRow = std::max(rows.Top, 0);
+  const int lastRow = std::min(rows.Bottom, frame.Height - 1);
   if (firstRow > lastRow) return;
   const size_t start = static_cast<size_t>(firstRow) * frame.Width;
   const size_t count = static_cast<size_t>(lastRow - firstRow + 1) * frame.Width;

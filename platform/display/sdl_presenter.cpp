@@ -2,9 +2,10 @@
 // library's framebuffer sharp and in its shape, and delivers the keys and the close
 // button pressed in it. The picture is scaled by nearest neighbour straight into SDL's
 // window surface, in software (no GPU context to set up, a few ms to start), and only
-// the screen rectangles of the pixels that changed are drawn and sent to the display,
-// so a step of a sweep costs the same at every scale. Waits block in the console's one
-// wait on the display connection and the terminal, never spinning.
+// the screen rectangles of the parts the graphics library found changed are drawn and
+// sent to the display, so a step of a sweep costs the same at every scale. The picture
+// is kept in the window's colours for redraws. Waits block in the console's one wait on
+// the display connection and the terminal, never spinning.
 #include "platform/display/sdl_presenter.h"
 
 #include "platform/console/wait_for.h"
@@ -62,8 +63,7 @@ struct SdlState {
   unsigned long X11Window = 0;        // and the window on it
   bool EventFdReadable = false;       // the last block saw input on the connection
   bool Flushed = false;               // no X request made since the last flush
-  std::vector<uint8_t> Values;        // the last presented frame, pixel values
-  std::vector<uint32_t> Shown;        // and in colours, 0x00RRGGBB
+  std::vector<uint32_t> Shown;        // the last presented frame in colours, 0x00RRGGBB
 };
 
 SdlState State;
@@ -84,14 +84,6 @@ struct SurfaceLayout {
 };
 
 SurfaceLayout Layout;
-
-// A rectangle of frame pixels that changed, rows and columns inclusive.
-struct ChangedArea {
-  int FirstRow = 0;
-  int LastRow = -1;
-  int FirstColumn = 0;
-  int LastColumn = -1;
-};
 
 // ---- Setting up -------------------------------------------------------------------
 
@@ -476,14 +468,14 @@ void RedrawOnServer(int width, int height) {
 // The changed areas to the server, and the parts of the box that show them drawn anew,
 // a line wider on each side: the server's sampling may place a boundary between two
 // frame lines one screen line off ours.
-void DrawChangesOnServer(const std::vector<ChangedArea>& areas) {
+void DrawChangesOnServer(std::span<const FrameArea> areas) {
   const PictureBox& box = Layout.Box;
-  for (const ChangedArea& area : areas) {
-    X11PictureUpload(State.Shown.data(), State.FrameWidth, area.FirstColumn, area.FirstRow,
-                     area.LastColumn - area.FirstColumn + 1, area.LastRow - area.FirstRow + 1);
+  for (const FrameArea& area : areas) {
+    X11PictureUpload(State.Shown.data(), State.FrameWidth, area.Left, area.Top,
+                     area.Right - area.Left + 1, area.Bottom - area.Top + 1);
     int top = 0, bottom = 0, left = 0, right = 0;
-    if (!BoxLines(Layout.RowSource, area.FirstRow, area.LastRow, top, bottom) ||
-        !BoxLines(Layout.ColumnSource, area.FirstColumn, area.LastColumn, left, right))
+    if (!BoxLines(Layout.RowSource, area.Top, area.Bottom, top, bottom) ||
+        !BoxLines(Layout.ColumnSource, area.Left, area.Right, left, right))
       continue;
     top = std::max(top - 1, 0);
     left = std::max(left - 1, 0);
@@ -517,7 +509,7 @@ void Redraw() {
 
 // Puts the changed areas of the kept frame on the window, and sends the display only
 // their rectangles.
-void DrawChanges(const std::vector<ChangedArea>& areas) {
+void DrawChanges(std::span<const FrameArea> areas) {
   if (!State.Visible || !State.Window) return;
   int width = 0, height = 0;
   if (ServerScales(width, height)) {
@@ -536,10 +528,10 @@ void DrawChanges(const std::vector<ChangedArea>& areas) {
   }
   if (!surface || SDL_LockSurface(surface) != 0) return;
   std::vector<SDL_Rect> rects;
-  for (const ChangedArea& area : areas) {
+  for (const FrameArea& area : areas) {
     int top = 0, bottom = 0, left = 0, right = 0;
-    if (!BoxLines(Layout.RowSource, area.FirstRow, area.LastRow, top, bottom) ||
-        !BoxLines(Layout.ColumnSource, area.FirstColumn, area.LastColumn, left, right))
+    if (!BoxLines(Layout.RowSource, area.Top, area.Bottom, top, bottom) ||
+        !BoxLines(Layout.ColumnSource, area.Left, area.Right, left, right))
       continue;
     DrawBoxPart(surface, top, bottom, left, right);
     rects.push_back({Layout.Box.X + left, Layout.Box.Y + top, right - left + 1, bottom - top + 1});
@@ -549,63 +541,25 @@ void DrawChanges(const std::vector<ChangedArea>& areas) {
     SDL_UpdateWindowSurfaceRects(State.Window, rects.data(), static_cast<int>(rects.size()));
 }
 
-// The columns of a row that may have changed, inclusive.
-struct ColumnSpan {
-  int First = 0;
-  int Last = -1;
-};
-
-// Converts the span of one row of the frame into the kept copy, and widens area by the
-// columns that changed in it; false if none did. Unchanged rows, most of them in a
-// sweep, cost one comparison of the span's kept pixel values.
-bool ConvertRow(const FrameView& frame, int row, ColumnSpan span, const ColourTable& colours,
-                ChangedArea& area) {
-  const size_t start = static_cast<size_t>(row) * frame.Width;
-  const uint8_t* source = frame.Pixels + start;
-  uint8_t* kept = State.Values.data() + start;
-  const size_t width = static_cast<size_t>(span.Last - span.First + 1);
-  if (std::memcmp(source + span.First, kept + span.First, width) == 0) return false;
-  int first = span.First;
-  while (source[first] == kept[first]) ++first;
-  int last = span.Last;
-  while (source[last] == kept[last]) --last;
-  std::memcpy(kept + first, source + first, static_cast<size_t>(last - first + 1));
-  uint32_t* shown = State.Shown.data() + start;
-  for (int x = first; x <= last; ++x) shown[x] = colours[source[x]];
-  area.FirstColumn = std::min(area.FirstColumn, first);
-  area.LastColumn = std::max(area.LastColumn, last);
-  return true;
-}
-
-// The areas of rows first..last that changed, within the span of columns: one for
-// each run of changed rows.
-std::vector<ChangedArea> ConvertRows(const FrameView& frame, int first, int last,
-                                     ColumnSpan span) {
+// Converts a rectangle of the frame into the window's colours.
+void ConvertArea(const FrameView& frame, const FrameArea& area) {
   const ColourTable& colours = frame.TwoColour ? TwoColours : SixteenColours;
-  std::vector<ChangedArea> areas;
-  ChangedArea area{0, -1, frame.Width, -1};
-  if (span.Last < span.First) return areas;
-  for (int row = first; row <= last; ++row) {
-    if (ConvertRow(frame, row, span, colours, area)) {
-      if (area.LastRow < area.FirstRow) area.FirstRow = row;
-      area.LastRow = row;
-      continue;
-    }
-    if (area.LastRow >= area.FirstRow) areas.push_back(area);
-    area = {0, -1, frame.Width, -1};
+  for (int row = area.Top; row <= area.Bottom; ++row) {
+    const size_t start = static_cast<size_t>(row) * frame.Width;
+    const uint8_t* source = frame.Pixels + start;
+    uint32_t* shown = State.Shown.data() + start;
+    for (int x = area.Left; x <= area.Right; ++x) shown[x] = colours[source[x]];
   }
-  if (area.LastRow >= area.FirstRow) areas.push_back(area);
-  return areas;
 }
 
-// The kept frame all black (value 0, black in both kinds of frame).
+// The window's picture all black (value 0, black in both kinds of frame).
 void KeepBlackFrame(int width, int height) {
-  State.Values.assign(static_cast<size_t>(width) * height, 0);
   State.Shown.assign(static_cast<size_t>(width) * height, 0);
 }
 
-// A frame of another size or kind than the last: kept anew, black, in its own shape.
-bool AdoptFrame(const FrameView& frame) {
+// A frame of another size or kind than the last: its picture made anew, black, in its
+// own shape.
+bool TakeShape(const FrameView& frame) {
   const bool sameSize = frame.Width == State.FrameWidth && frame.Height == State.FrameHeight;
   if (sameSize && frame.TwoColour == State.TwoColour && !State.Shown.empty()) return false;
   State.FrameWidth = frame.Width;
@@ -651,26 +605,17 @@ bool EnsureWindow() {
   return State.Window != nullptr;
 }
 
-void Present(const FrameView& frame, int firstRow, int lastRow) {
+// Converts what changed into the window's colours and draws it; a new frame whole.
+void Present(const FrameView& frame, const FrameChanges& changes) {
   State.Flushed = false;
   if (!EnsureWindow() || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
-  const bool whole = AdoptFrame(frame);
-  if (whole) {
-    firstRow = 0;
-    lastRow = frame.Height - 1;
-  }
-  ColumnSpan span{0, frame.Width - 1};
-  if (!whole) {
-    span.First = std::clamp(frame.FirstChangedColumn, 0, frame.Width - 1);
-    span.Last = std::min(frame.LastChangedColumn, frame.Width - 1);
-  }
-  const std::vector<ChangedArea> areas =
-      ConvertRows(frame, std::max(firstRow, 0), std::min(lastRow, frame.Height - 1), span);
-  if (whole) {
+  if (TakeShape(frame) || changes.Whole) {
+    ConvertArea(frame, {0, frame.Height - 1, 0, frame.Width - 1});
     Redraw();
-  } else if (!areas.empty()) {
-    DrawChanges(areas);
+    return;
   }
+  for (const FrameArea& area : changes.Changed) ConvertArea(frame, area);
+  if (!changes.Changed.empty()) DrawChanges(changes.Changed);
 }
 
 // The window for a mode: created hidden on the first call; on a new mode resized to it.

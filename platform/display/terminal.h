@@ -10,9 +10,13 @@ enum ImageProtocol : int {
   ipSixel,
 };
 
-// The presenter for a protocol. It opens only when standard input and output are the
-// same terminal and it answers that it shows such images.
-const Presenter& TerminalPresenter(ImageProtocol protocol);
+// The terminal presenter. It opens only when standard input and output are the same
+// terminal and it answers that it shows images of the protocol wanted.
+extern const Presenter TerminalImagePresenter;
+
+// The protocol the next Open looks for (ipAny until told).
+void WantTerminalProtocol(ImageProtocol protocol);
+ImageProtocol WantedTerminalProtocol();
 
 // The terminal's answers are asked for once and kept for the run; this forgets them, so
 // that the next Open asks again (tests change terminals).
