@@ -19,7 +19,7 @@
 
 #include "platform/console/console.h"
 #include "platform/graph/presenter.h"
-#include "platform/display/terminal.h"
+#include "platform/display/image_presenter.h"
 #include "platform/graph/library.h"
 #include "platform/graph/graph.h"
 

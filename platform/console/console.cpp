@@ -10,7 +10,7 @@
 
 #include "platform/console/output.h"
 #include "platform/console/resize.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 #include "platform/console/wait.h"
 #include "platform/runtime.h"
 
@@ -104,7 +104,7 @@ const std::string& UnfinishedLine() { return Unfinished; }
 void LineFinished() { Unfinished.clear(); }
 
 void ConsoleRedrawLine() {
-  if (!Terminal.OutputTerminal) return;     // a pipe or a file has the line already
+  if (!Stdio.OutputIsTerminal) return;     // a pipe or a file has the line already
   std::string line = Unfinished;
   if (EditedLine != nullptr) {
     EditedLine->Width = LineWidth();

@@ -10,7 +10,7 @@
 
 #include "platform/console/output.h"
 #include "platform/console/replies.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 #include "platform/console/wait_for.h"
 #include "platform/runtime.h"
 
@@ -22,7 +22,7 @@ namespace {
 // one piece, so this matters only on slow connections and for a lone Escape.
 constexpr int SequenceWaitMs = 100;
 
-DecodedKey DecodeQueued(bool final) { return DecodeKey(TypeAhead, Terminal.Controls, final); }
+DecodedKey DecodeQueued(bool final) { return DecodeKey(TypeAhead, Stdio.Controls, final); }
 
 // The key at the start of TypeAhead, waiting a moment for the rest of an incomplete one.
 // Used 0: a signal came first.
@@ -69,7 +69,7 @@ InputResult ReadInput() {
   const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
   if (got > 0) {
     const std::string_view bytes(buffer.data(), static_cast<size_t>(got));
-    if (Terminal.Input) TakeTerminalInput(bytes, TypeAhead);
+    if (Stdio.InputIsTerminal) TakeTerminalInput(bytes, TypeAhead);
     else TypeAhead += bytes;
     return inData;
   }

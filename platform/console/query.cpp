@@ -10,7 +10,7 @@
 #include "platform/console/input.h"
 #include "platform/console/pacing.h"
 #include "platform/console/replies.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 #include "platform/console/wait_for.h"
 
 namespace {
@@ -32,7 +32,7 @@ int DrainWaitMs(PaceClock::time_point lateEnd, PaceClock::time_point end) {
 }  // namespace
 
 bool ConsoleQueryTerminal(std::string_view query, int deadlineMs, TerminalReplies& replies) {
-  if (!Terminal.Input || !Terminal.Output) return false;
+  if (!Stdio.InputIsTerminal || !Stdio.OutputTakesControls) return false;
   SetReadRaw(true);
   const bool answered =
       QueryTerminal(STDIN_FILENO, STDOUT_FILENO, query, deadlineMs, TypeAhead, replies);
@@ -45,7 +45,7 @@ bool ConsoleQueryTerminal(std::string_view query, int deadlineMs, TerminalReplie
 }
 
 void ConsoleDrainReplies() {
-  if (!Terminal.Input || !ReplyPending()) return;
+  if (!Stdio.InputIsTerminal || !ReplyPending()) return;
   SetReadRaw(true);
   const PaceClock::time_point now = PaceClock::now();
   const PaceClock::time_point lateEnd = now + std::chrono::milliseconds(LateDrainMs);

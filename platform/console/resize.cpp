@@ -3,7 +3,7 @@
 
 #include <signal.h>
 
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ void OnResize(int) { Resizes = Resizes + 1; }
 }  // namespace
 
 void InitResize() {
-  if (!Terminal.Output) return;
+  if (!Stdio.OutputTakesControls) return;
   struct sigaction before {};
   sigaction(SIGWINCH, nullptr, &before);
   if (before.sa_handler == SIG_IGN) return;

@@ -5,7 +5,7 @@
 
 #include "platform/graph/presenter.h"
 #include "platform/display/sdl_presenter.h"
-#include "platform/display/terminal.h"
+#include "platform/display/image_presenter.h"
 
 namespace {
 

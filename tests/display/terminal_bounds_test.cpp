@@ -19,7 +19,7 @@
 #include <thread>
 
 #include "platform/console/console.h"
-#include "platform/display/terminal.h"
+#include "platform/display/image_presenter.h"
 #include "platform/graph/library.h"
 #include "tests/display/encoder_frames.h"
 #include "tests/display/kitty_decoder.h"

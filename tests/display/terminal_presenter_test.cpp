@@ -17,8 +17,8 @@
 #include <thread>
 
 #include "platform/console/console.h"
-#include "platform/console/terminal.h"
-#include "platform/display/terminal.h"
+#include "platform/console/tty.h"
+#include "platform/display/image_presenter.h"
 #include "platform/graph/library.h"
 #include "tests/display/encoder_frames.h"
 #include "tests/display/kitty_decoder.h"

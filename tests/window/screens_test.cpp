@@ -9,7 +9,7 @@
 #include "platform/graph/presenter.h"
 #include "platform/display/screens.h"
 #include "platform/display/sdl_presenter.h"
-#include "platform/display/terminal.h"
+#include "platform/display/image_presenter.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // after a resize and after a stop, and otherwise only the rectangles that changed (a
 // sweep step: a point and its column's strip mark). Waits are the console's one wait on
 // the terminal, which a resize ends as well, so the picture is drawn anew at once.
-#include "platform/display/terminal.h"
+#include "platform/display/image_presenter.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,7 +48,7 @@ struct TerminalState {
   std::string Out;
 };
 
-TerminalState State;
+TerminalState ImageTerm;
 
 // What undoes the screen on an end the presenter does not see (a signal): the string
 // an image may have been cut in ended, the image gone, the cursor back.
@@ -71,41 +71,41 @@ const TerminalImages* ImagesFor(const TerminalAbilities& abilities, ImageProtoco
 
 void MakeUndo() {
   Undo = EndString;
-  State.Images->Remove(Undo);
+  ImageTerm.Images->Remove(Undo);
   Undo += ShowCursor;
 }
 
 void Send() {
-  if (!State.Out.empty()) ConsoleWriteControls(State.Out);
-  State.Out.clear();
+  if (!ImageTerm.Out.empty()) ConsoleWriteControls(ImageTerm.Out);
+  ImageTerm.Out.clear();
 }
 
 // ---- Drawing ------------------------------------------------------------------------
 
-TerminalPicture Picture(const FrameView& frame) { return {frame, State.Scale, State.Geometry}; }
+TerminalPicture Picture(const FrameView& frame) { return {frame, ImageTerm.Scale, ImageTerm.Geometry}; }
 
 void UpdateScale() {
-  State.Geometry = CurrentGeometry(State.Abilities);
-  const int largest = State.Images->Largest;
-  const int width = std::min(State.Geometry.AreaWidth, largest);
-  const int height = std::min(State.Geometry.AreaHeight, largest);
+  ImageTerm.Geometry = CurrentGeometry(ImageTerm.Abilities);
+  const int largest = ImageTerm.Images->Largest;
+  const int width = std::min(ImageTerm.Geometry.AreaWidth, largest);
+  const int height = std::min(ImageTerm.Geometry.AreaHeight, largest);
   const FrameView shown = ShownFrame();
-  State.Scale = TerminalScale(shown.Width, shown.Height, width, height);
+  ImageTerm.Scale = TerminalScale(shown.Width, shown.Height, width, height);
 }
 
 // The whole shown frame at the top-left corner; the image shown before goes.
 void DrawWhole() {
   const FrameView shown = ShownFrame();
   if (!shown.Pixels) return;
-  State.Images->DrawWhole(State.Out, Picture(shown));
-  State.Drawn = true;
+  ImageTerm.Images->DrawWhole(ImageTerm.Out, Picture(shown));
+  ImageTerm.Drawn = true;
 }
 
 // The screen anew: cleared, the cursor hidden, the whole frame at the current scale.
 void Redisplay() {
   UpdateScale();
-  State.Out += ClearHome;
-  State.Out += HideCursor;
+  ImageTerm.Out += ClearHome;
+  ImageTerm.Out += HideCursor;
   DrawWhole();
   Send();
 }
@@ -116,8 +116,8 @@ void DrawChanges(const FrameView& frame, std::span<const FrameArea> changed) {
   FrameArea change;
   bool pending = false;
   for (const FrameArea& area : changed) {
-    if (pending && (area.Top - change.Bottom - 1) * State.Scale > MergeGapRows) {
-      State.Images->DrawChange(State.Out, Picture(frame), change);
+    if (pending && (area.Top - change.Bottom - 1) * ImageTerm.Scale > MergeGapRows) {
+      ImageTerm.Images->DrawChange(ImageTerm.Out, Picture(frame), change);
       pending = false;
     }
     if (!pending) {
@@ -129,58 +129,58 @@ void DrawChanges(const FrameView& frame, std::span<const FrameArea> changed) {
     change.Left = std::min(change.Left, area.Left);
     change.Right = std::max(change.Right, area.Right);
   }
-  if (pending) State.Images->DrawChange(State.Out, Picture(frame), change);
+  if (pending) ImageTerm.Images->DrawChange(ImageTerm.Out, Picture(frame), change);
 }
 
 // ---- The presenter ------------------------------------------------------------------------
 
 bool Open() {
-  if (State.Open) return true;
+  if (ImageTerm.Open) return true;
   if (!OnOneTerminal()) return false;
-  if (!State.Probed) {
-    State.Abilities = ProbeTerminal();
-    State.Probed = true;
+  if (!ImageTerm.Probed) {
+    ImageTerm.Abilities = ProbeTerminal();
+    ImageTerm.Probed = true;
   }
-  State.Images = ImagesFor(State.Abilities, State.Wanted);
-  if (!State.Images) return false;
+  ImageTerm.Images = ImagesFor(ImageTerm.Abilities, ImageTerm.Wanted);
+  if (!ImageTerm.Images) return false;
   WatchTerminalResizes();
   MakeUndo();
-  State.Open = true;
+  ImageTerm.Open = true;
   return true;
 }
 
 // A new mode: its first present draws the whole frame.
-void SetMode(int, int, int, int) { State.Drawn = false; }
+void SetMode(int, int, int, int) { ImageTerm.Drawn = false; }
 
 void Show() {
-  if (!State.Open) return;
-  State.Visible = true;
-  State.Resumes = ConsoleResumeCount();
+  if (!ImageTerm.Open) return;
+  ImageTerm.Visible = true;
+  ImageTerm.Resumes = ConsoleResumeCount();
   ConsoleSetScreenUndo(Undo.data(), Undo.size());
   TakeResize();
   Redisplay();
 }
 
 void Hide() {
-  if (!State.Visible) return;
-  State.Images->Remove(State.Out);
-  State.Out += ClearHome;
-  State.Out += ShowCursor;
+  if (!ImageTerm.Visible) return;
+  ImageTerm.Images->Remove(ImageTerm.Out);
+  ImageTerm.Out += ClearHome;
+  ImageTerm.Out += ShowCursor;
   Send();
   ConsoleSetScreenUndo(nullptr, 0);
-  State.Visible = false;
-  State.Drawn = false;
+  ImageTerm.Visible = false;
+  ImageTerm.Drawn = false;
 }
 
 void Close() {
   Hide();
-  State.Open = false;
+  ImageTerm.Open = false;
 }
 
 void Present(const FrameView& frame, const FrameChanges& changes) {
-  if (!State.Open || !State.Visible) return;
-  if (changes.Whole) State.Drawn = false;
-  if (State.Drawn) DrawChanges(frame, changes.Changed);
+  if (!ImageTerm.Open || !ImageTerm.Visible) return;
+  if (changes.Whole) ImageTerm.Drawn = false;
+  if (ImageTerm.Drawn) DrawChanges(frame, changes.Changed);
   else DrawWhole();
   Send();
 }
@@ -189,9 +189,9 @@ void Present(const FrameView& frame, const FrameChanges& changes) {
 
 // A stop or a resize since the last look: the screen is drawn anew.
 void CatchUp() {
-  const bool resumed = ConsoleResumeCount() != State.Resumes;
-  State.Resumes = ConsoleResumeCount();
-  if ((TakeResize() || resumed) && State.Visible) Redisplay();
+  const bool resumed = ConsoleResumeCount() != ImageTerm.Resumes;
+  ImageTerm.Resumes = ConsoleResumeCount();
+  if ((TakeResize() || resumed) && ImageTerm.Visible) Redisplay();
 }
 
 // A resize ends the one wait and is caught up with; a signal ends this one too, so that
@@ -211,8 +211,8 @@ WaitOutcome Wait(int timeoutMs, int inputFd) {
 
 const Presenter TerminalImagePresenter = {Open, SetMode, Show, Hide, Close, Present, Wait};
 
-void WantTerminalProtocol(ImageProtocol protocol) { State.Wanted = protocol; }
+void WantTerminalProtocol(ImageProtocol protocol) { ImageTerm.Wanted = protocol; }
 
-ImageProtocol WantedTerminalProtocol() { return State.Wanted; }
+ImageProtocol WantedTerminalProtocol() { return ImageTerm.Wanted; }
 
-void ForgetTerminalAnswers() { State.Probed = false; }
+void ForgetTerminalAnswers() { ImageTerm.Probed = false; }

@@ -1,4 +1,4 @@
-// The terminal presenter: the plot screen shown by the terminal itself, as kitty or
+// The image presenter: the plot screen shown by the terminal itself, as kitty or
 // sixel images at the top-left corner of its screen, while the dialogue stays there too.
 #pragma once
 
