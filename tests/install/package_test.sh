@@ -59,6 +59,15 @@ second=$(sha256sum <"$deb")
 [ "$first" = "$second" ] || fail "two builds of the package differ: ${first%% *} and ${second%% *}"
 echo "package: $deb, sha256 ${first%% *} in both builds"
 
+# Its files carry the builder's SOURCE_DATE_EPOCH, else the commit's time.
+expected=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || true)}
+if [ -n "$expected" ]; then
+  stamps=$(dpkg-deb --fsys-tarfile "$deb" | TZ=UTC tar -tv --numeric-owner --full-time |
+           awk '{ print $4 "T" $5 }' | sort -u)
+  [ "$stamps" = "$(date -u -d "@$expected" +%Y-%m-%dT%H:%M:%S)" ] ||
+    fail "the package's times are not $expected: $stamps"
+fi
+
 report=$(lintian --pedantic -I "$deb" 2>/dev/null) || fail "lintian failed: $report"
 [ -z "$report" ] || fail "lintian --pedantic -I reports: $report"
 
