@@ -2,7 +2,7 @@
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME talvir)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "TALVIR developers <talvir@example.org>")
+set(CPACK_PACKAGE_CONTACT "${TALVIR_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive function plotter with an Italian dialogue")
 # The synopsis comes from the summary; this is the extended description alone.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "TALVIR asks in the terminal for a function of x, such as sin(x) or 2*x+1, and
@@ -16,7 +16,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_INSTALL_DIRECTORY /usr)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -101,17 +101,25 @@ void TakeZoom(Parse& parse, std::string_view value) {
 
 struct OptionRow {
   std::string_view Name;
+  std::string_view Short;   // the one-letter form after a single "-", or none
   bool TakesValue;
   void (*Take)(Parse& parse, std::string_view value);
 };
 
-//                                               name        value   routine
-constexpr std::array<OptionRow, 6> Options = {{{"help",     false,  TakeHelp},
-                                               {"version",  false,  TakeVersion},
-                                               {"adapter",  true,   TakeAdapter},
-                                               {"screen",   true,   TakeScreen},
-                                               {"png",      true,   TakePng},
-                                               {"zoom",     true,   TakeZoom}}};
+//                                               name        short  value   routine
+constexpr std::array<OptionRow, 6> Options = {{{"help",     "h",   false,  TakeHelp},
+                                               {"version",  "V",   false,  TakeVersion},
+                                               {"adapter",  "",    true,   TakeAdapter},
+                                               {"screen",   "",    true,   TakeScreen},
+                                               {"png",      "",    true,   TakePng},
+                                               {"zoom",     "",    true,   TakeZoom}}};
+
+// The row whose one-letter form is argument without its "-"; nullptr when none is.
+const OptionRow* FindShort(std::string_view argument) {
+  for (const OptionRow& row : Options)
+    if (!row.Short.empty() && argument.substr(1) == row.Short) return &row;
+  return nullptr;
+}
 
 // One argument that starts with "--"; the next one is its value when it takes one and
 // has no "=". Returns the number of arguments used.
@@ -170,6 +178,9 @@ CommandLine ParseCommandLine(const std::vector<std::string_view>& arguments) {
     } else if (argument.starts_with("--")) {
       const std::string_view* next = at + 1 < arguments.size() ? &arguments[at + 1] : nullptr;
       at += TakeOption(parse, argument, next);
+    } else if (const OptionRow* row = FindShort(argument); row && !row->TakesValue) {
+      row->Take(parse, {});
+      ++at;
     } else {
       Fail(parse, WithUsage("unknown option " + QuotedArgument(argument)));
     }
@@ -218,8 +229,8 @@ std::string HelpText() {
          "                  whole sweep, to FILE as a PNG image (- for standard output),\n"
          "                  and end\n"
          "  --zoom N        with --png: the zoom factor, 1 to 1000 (default 50; $ for hex)\n"
-         "  --help          show this text and end\n"
-         "  --version       show the version and end\n"
+         "  -h, --help      show this text and end\n"
+         "  -V, --version   show the version and end\n"
          "\n"
          "Exit status: 0 done, 1 the function was refused (--png), 2 a usage error or a\n"
          "file that could not be written. See talvir(1) for the function syntax.\n";

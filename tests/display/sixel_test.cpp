@@ -2,6 +2,7 @@
 // our strict decoder and by libsixel's sixel2png), row updates over a shown frame, ranges.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

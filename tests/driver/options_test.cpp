@@ -36,6 +36,9 @@ const Accepted AcceptedLines[] = {
     {{},                                              oaRun,     VGA,       scAuto,   "",      "",       50},
     {{"--help"},                                      oaHelp,    VGA,       scAuto,   "",      "",       50},
     {{"--version"},                                   oaVersion, VGA,       scAuto,   "",      "",       50},
+    {{"-h"},                                          oaHelp,    VGA,       scAuto,   "",      "",       50},
+    {{"-V", "--bogus"},                               oaVersion, VGA,       scAuto,   "",      "",       50},
+    {{"--adapter=herc", "-h"},                        oaHelp,    HercMono,  scAuto,   "",      "",       50},
     {{"--help", "--bogus"},                           oaHelp,    VGA,       scAuto,   "",      "",       50},
     {{"--adapter=cga", "--version"},                  oaVersion, CGADriver, scAuto,   "",      "",       50},
     {{"--adapter=ega"},                               oaRun,     EGA,       scAuto,   "",      "",       50},
@@ -84,7 +87,9 @@ struct Refused {
 const Refused RefusedLines[] = {
     // arguments                                   message begins with
     {{"--bogus"},                                  "talvir: unknown option '--bogus'; usage: talvir "},
-    {{"-h"},                                       "talvir: unknown option '-h'; usage: "},
+    {{"-H"},                                       "talvir: unknown option '-H'; usage: "},
+    {{"-v"},                                       "talvir: unknown option '-v'"},
+    {{"-hV"},                                      "talvir: unknown option '-hV'"},
     {{"--hel"},                                    "talvir: unknown option '--hel'"},
     {{"--HELP"},                                   "talvir: unknown option '--HELP'"},
     {{"--bogus", "--help"},                        "talvir: unknown option '--bogus'"},

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The install tree: `cmake --install` of a build into a temporary prefix puts the
-# program, a manual page that renders without warnings, a valid desktop entry and the
-# icons (PNG images of their sizes) where the desktop and man look for them.
+# program, a manual page that renders without warnings, a valid desktop entry, the
+# icons (PNG images of their sizes), the licence and NEWS, and shell completions that
+# work (completion_test.sh) where the desktop, man and the shells look for them.
 # Usage: tree_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -31,7 +32,8 @@ if [ -f "$page" ]; then
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man reports: $warnings"
   text=$(MANWIDTH=80 man -l "$page" 2>/dev/null)
-  for section in SYNOPSIS OPTIONS KEYS "FUNCTION SYNTAX" FILES "EXIT STATUS" EXAMPLES; do
+  for section in SYNOPSIS OPTIONS KEYS "FUNCTION SYNTAX" FILES ENVIRONMENT "EXIT STATUS" \
+                 EXAMPLES "SEE ALSO" BUGS AUTHORS COPYRIGHT; do
     grep -q "^$section" <<<"$text" || fail "the manual page has no $section section"
   done
 else
@@ -43,6 +45,12 @@ for size in 32 48 64 128 256; do
   shape=$(identify -format '%m %wx%h' "$icon" 2>&1) || shape="unreadable: $shape"
   [ "$shape" = "PNG ${size}x${size}" ] || fail "icon $icon: $shape"
 done
+
+for file in LICENSE NEWS; do
+  [ -f "$prefix/share/doc/talvir/$file" ] || fail "no $file in share/doc/talvir"
+done
+
+"$(dirname "$0")/completion_test.sh" "$prefix" || fail "the shell completions"
 
 [ "$failed" -eq 0 ] && echo "install tree complete"
 exit "$failed"

@@ -10,12 +10,18 @@
  *   windows         one line "X Y WIDTH HEIGHT TITLE" for each mapped window: its
  *                   geometry as the client set it, on the desktop
  *
- * Weston 10 installs no header for the input entry points that backends use; they are
- * declared here as libweston exports them. */
+ * Weston installs no header for the input entry points that backends use; they are
+ * declared here as libweston exports them. Weston 10 (Debian 12) and 14 (Debian 13)
+ * differ: 14 has the desktop surfaces inside libweston, passes positions as
+ * weston_coord values, and installs no header for the module entry point. */
 #define _GNU_SOURCE
 #include <libweston/libweston.h>
+#include <libweston/version.h>
+#if WESTON_VERSION_MAJOR >= 12
+#include <libweston/desktop.h>
+#else
 #include <libweston-desktop/libweston-desktop.h>
-#include <weston/weston.h>
+#endif
 
 #include <errno.h>
 #include <stdio.h>
@@ -32,11 +38,17 @@ int weston_seat_init_keyboard(struct weston_seat *seat, struct xkb_keymap *keyma
 int weston_seat_init_pointer(struct weston_seat *seat);
 void notify_key(struct weston_seat *seat, const struct timespec *time, uint32_t key,
                 enum wl_keyboard_key_state state, enum weston_key_state_update update_state);
+#if WESTON_VERSION_MAJOR >= 12
+void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time,
+                            struct weston_coord_global position);
+#else
 void notify_motion_absolute(struct weston_seat *seat, const struct timespec *time, double x,
                             double y);
+#endif
 void notify_button(struct weston_seat *seat, const struct timespec *time, int32_t button,
                    enum wl_pointer_button_state state);
 void notify_pointer_frame(struct weston_seat *seat);
+WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, char *argv[]);
 
 struct input {
   struct weston_compositor *compositor;
@@ -70,7 +82,12 @@ static int move_pointer(const char *arguments) {
   if (sscanf(arguments, "%lf %lf", &x, &y) != 2) return -1;
   struct timespec time;
   now(&time);
+#if WESTON_VERSION_MAJOR >= 12
+  struct weston_coord_global position = {.c = {.x = x, .y = y}};
+  notify_motion_absolute(&Input.seat, &time, position);
+#else
   notify_motion_absolute(&Input.seat, &time, x, y);
+#endif
   notify_pointer_frame(&Input.seat);
   return 0;
 }
@@ -87,6 +104,19 @@ static int click(const char *arguments) {
   return 0;
 }
 
+/* Where a point of a window's surface is on the desktop. */
+static void view_to_global(struct weston_view *view, struct weston_geometry box, float *x,
+                           float *y) {
+#if WESTON_VERSION_MAJOR >= 12
+  const struct weston_coord_surface point = weston_coord_surface(box.x, box.y, view->surface);
+  const struct weston_coord_global global = weston_coord_surface_to_global(view, point);
+  *x = (float)global.c.x;
+  *y = (float)global.c.y;
+#else
+  weston_view_to_global_float(view, (float)box.x, (float)box.y, x, y);
+#endif
+}
+
 static void list_windows(FILE *out) {
   struct weston_view *view;
   wl_list_for_each(view, &Input.compositor->view_list, link) {
@@ -95,7 +125,7 @@ static void list_windows(FILE *out) {
     struct weston_desktop_surface *window = weston_surface_get_desktop_surface(view->surface);
     const struct weston_geometry box = weston_desktop_surface_get_geometry(window);
     float x = 0, y = 0;
-    weston_view_to_global_float(view, (float)box.x, (float)box.y, &x, &y);
+    view_to_global(view, box, &x, &y);
     const char *title = weston_desktop_surface_get_title(window);
     fprintf(out, "%d %d %d %d %s\n", (int)x, (int)y, box.width, box.height, title ? title : "");
   }
