@@ -60,7 +60,7 @@ bool HandleEvent(const SDL_Event& event, WaitOutcome& outcome, bool& redraw) {
 // Sends the X requests still buffered, unless none was made since the last flush (a
 // present that drew on the server ends with one). Xlib reads the connection on every
 // flush as well, so a wait flushes at most once, before it first blocks.
-void FlushRequests() {
+void SdlFlushRequests() {
   if (TheWindow.X11 && !TheWindow.Flushed) XFlush(TheWindow.X11);
   TheWindow.Flushed = true;
 }
@@ -83,7 +83,7 @@ void PumpEvents() {
 // Pumps and handles the queued events one by one, up to the first that ends the wait.
 // Pumps again after handling any, since redrawing talks to the display and may have
 // read new events into the client library, where poll would not see them.
-bool TakeEvent(WaitOutcome& outcome) {
+bool SdlTakeEvent(WaitOutcome& outcome) {
   bool redraw = false;
   bool ends = false;
   for (bool handled = true; handled && !ends;) {
@@ -94,14 +94,14 @@ bool TakeEvent(WaitOutcome& outcome) {
       handled = true;
       ends = HandleEvent(event, outcome, redraw);
     }
-    if (redraw) Redraw();
+    if (redraw) SdlRedraw();
     redraw = false;
   }
   return ends;
 }
 
 // True when fd has input, a hang-up or an error: the reader finds out which.
-bool Readable(int fd) {
+bool SdlReadable(int fd) {
   if (fd < 0) return false;
   pollfd watched{fd, POLLIN, 0};
   return poll(&watched, 1, 0) > 0;
@@ -132,7 +132,7 @@ void BlockInSlices(int inputFd, WaitDeadline end) {
 
 }  // namespace
 
-bool Block(int inputFd, WaitDeadline end) {
+bool SdlBlock(int inputFd, WaitDeadline end) {
   if (TheWindow.Window && TheWindow.EventFd >= 0) return BlockOnFds(TheWindow.EventFd, inputFd, end);
   if (TheWindow.Window) {
     BlockInSlices(inputFd, end);
@@ -144,7 +144,7 @@ bool Block(int inputFd, WaitDeadline end) {
 // Another client destroyed the window: SDL's handle of it is let go (its requests fail
 // harmlessly), the plot ends as if the window had been closed, and the next Show makes
 // a new window with the kept picture.
-bool WindowDestroyedFromOutside() {
+bool SdlWindowDestroyedFromOutside() {
   if (!TheWindow.Window || !TakeWindowDestroyed()) return false;
   GuardWindow(0);
   X11PictureStop();
@@ -159,7 +159,7 @@ bool WindowDestroyedFromOutside() {
 
 // Drops whatever the window reported and nobody read (keys first of all), so that a key
 // or a close meant for one plot never reaches the next.
-void DropPendingEvents() {
+void SdlDropPendingEvents() {
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }

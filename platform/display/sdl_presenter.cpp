@@ -57,19 +57,19 @@ void Close();
 
 bool Open() {
   if (TheWindow.SdlUp) return true;
-  SetHints();
+  SdlSetHints();
   bool x11First = false;
-  if (!ChooseDrivers(x11First)) return false;
+  if (!SdlChooseDrivers(x11First)) return false;
   if (!StartSdl(x11First)) {
     SDL_Quit();
     return false;
   }
-  if (!ReachedDisplay() || SDL_GetNumVideoDisplays() < 1) {
+  if (!SdlReachedDisplay() || SDL_GetNumVideoDisplays() < 1) {
     SDL_Quit();
     return false;
   }
-  ChooseFramebuffer();
-  IgnoreOtherEvents();
+  SdlChooseFramebuffer();
+  SdlIgnoreOtherEvents();
   GuardX11Connection(DisplayLost);
   TheWindow.SdlUp = true;
   if (OpenFirstWindow()) return true;
@@ -134,7 +134,7 @@ bool CreateWindow(PictureSize shape) {
   if (!TheWindow.Window) return false;
   SDL_SetWindowMinimumSize(TheWindow.Window, std::max(1, shape.Width / 4),
                            std::max(1, shape.Height / 4));
-  TheWindow.EventFd = DisplayFd(TheWindow.Window);
+  TheWindow.EventFd = SdlDisplayFd(TheWindow.Window);
   return true;
 }
 
@@ -150,7 +150,7 @@ bool OpenFirstWindow() {
   TheWindow.FrameHeight = Height;
   TheWindow.Shape = shape;
   KeepBlackFrame(Width, Height);
-  return ServerCanScale() || UsableSurface(SDL_GetWindowSurface(TheWindow.Window));
+  return SdlServerCanScale() || SdlUsableSurface(SDL_GetWindowSurface(TheWindow.Window));
 }
 
 // A window that another client destroyed is made anew, hidden, for the same mode.
@@ -165,11 +165,11 @@ void Present(const FrameView& frame, const FrameChanges& changes) {
   if (!EnsureWindow() || !frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return;
   if (TakeShape(frame) || changes.Whole) {
     ConvertArea(frame, {0, frame.Height - 1, 0, frame.Width - 1});
-    Redraw();
+    SdlRedraw();
     return;
   }
   for (const FrameArea& area : changes.Changed) ConvertArea(frame, area);
-  if (!changes.Changed.empty()) DrawChanges(changes.Changed);
+  if (!changes.Changed.empty()) SdlDrawChanges(changes.Changed);
 }
 
 // The window for a mode: created hidden on the first call; on a new mode resized to it.
@@ -199,7 +199,7 @@ void Show() {
   SDL_ShowWindow(TheWindow.Window);
   SDL_RaiseWindow(TheWindow.Window);
   TheWindow.Visible = true;
-  Redraw();
+  SdlRedraw();
 }
 
 void Hide() {
@@ -207,7 +207,7 @@ void Hide() {
   if (!TheWindow.Window) return;
   SDL_HideWindow(TheWindow.Window);
   TheWindow.Visible = false;
-  DropPendingEvents();
+  SdlDropPendingEvents();
 }
 
 void Close() {
@@ -223,16 +223,16 @@ void Close() {
 // ---- Waiting ------------------------------------------------------------------------
 
 WaitOutcome Wait(int timeoutMs, int inputFd) {
-  if (WindowDestroyedFromOutside()) return woClosed;
-  FlushRequests();
+  if (SdlWindowDestroyedFromOutside()) return woClosed;
+  SdlFlushRequests();
   const WaitDeadline end = DeadlineIn(timeoutMs);
   for (;;) {
     WaitOutcome outcome = woTimeout;
-    if (TheWindow.Window && TakeEvent(outcome)) return outcome;
-    if (WindowDestroyedFromOutside()) return woClosed;
-    if (Readable(inputFd)) return woInput;
+    if (TheWindow.Window && SdlTakeEvent(outcome)) return outcome;
+    if (SdlWindowDestroyedFromOutside()) return woClosed;
+    if (SdlReadable(inputFd)) return woInput;
     if (end && TimeLeft(*end) == PaceClock::duration::zero()) return woTimeout;
-    if (!Block(inputFd, end)) return woTimeout;
+    if (!SdlBlock(inputFd, end)) return woTimeout;
   }
 }
 

@@ -23,7 +23,7 @@
 
 // Hints that must be in place before SDL_Init: the program owns its signals, closing
 // the window is a request we answer (not an SDL_QUIT), and nothing waits for vsync.
-void SetHints() {
+void SdlSetHints() {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
@@ -32,7 +32,7 @@ void SetHints() {
 
 // Only key presses and the window's own events are wanted: the rest is never queued,
 // so that nothing else wakes a wait.
-void IgnoreOtherEvents() {
+void SdlIgnoreOtherEvents() {
   constexpr std::array ignored = {
       SDL_KEYUP,           SDL_TEXTINPUT,       SDL_TEXTEDITING,   SDL_KEYMAPCHANGED,
       SDL_MOUSEMOTION,     SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
@@ -104,7 +104,7 @@ std::vector<std::string> CandidateDrivers() {
 // Tells SDL which drivers to try; false when there is none. The list overrides the
 // environment, where an empty SDL_VIDEODRIVER would otherwise make SDL try them all.
 // x11First tells whether SDL tries X11 first with a display to reach.
-bool ChooseDrivers(bool& x11First) {
+bool SdlChooseDrivers(bool& x11First) {
   const std::vector<std::string> names = CandidateDrivers();
   std::string drivers;
   for (const std::string& name : names) drivers += (drivers.empty() ? "" : ",") + name;
@@ -117,7 +117,7 @@ bool ChooseDrivers(bool& x11First) {
 // SDL 2.26 falls back to its offscreen or dummy driver when no display can be reached.
 // Those count as a display only when asked for by name (ChooseDrivers leaves them out;
 // this holds whatever SDL ended up with).
-bool ReachedDisplay() {
+bool SdlReachedDisplay() {
   if (NamedDriver()) return true;
   const char* driver = SDL_GetCurrentVideoDriver();
   return driver && !IsStandIn(driver);
@@ -126,7 +126,7 @@ bool ReachedDisplay() {
 // The window surface stays in software, no GPU framebuffer behind it, where the video
 // driver has a surface of its own (X11 shares one with the server). Wayland and KMSDRM
 // have none, and SDL then needs its GPU-backed one. Read at the first window surface.
-void ChooseFramebuffer() {
+void SdlChooseFramebuffer() {
   const char* driver = SDL_GetCurrentVideoDriver();
   const std::string_view name = driver ? driver : "";
   if (name == "x11" || IsStandIn(name)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -197,7 +197,7 @@ int WaylandFd(wl_display* display) {
 }  // namespace
 
 // The display connection's descriptor; on X11 the window is guarded as well.
-int DisplayFd(SDL_Window* window) {
+int SdlDisplayFd(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info)) return -1;

@@ -33,7 +33,7 @@ std::vector<int> LineSources(int lines, int count) {
 // Lays the kept frame out on a target (the window's surface, or the window itself when
 // the server scales) of the given size; true when the layout was made anew, so the
 // whole target is to be drawn.
-bool UpdateLayout(SDL_Surface* surface, int width, int height) {
+bool SdlUpdateLayout(SDL_Surface* surface, int width, int height) {
   SurfaceLayout& l = Layout;
   const bool fresh = surface != l.Surface || width != l.SurfaceWidth ||
                      height != l.SurfaceHeight || TheWindow.FrameWidth != l.FrameWidth ||
@@ -54,7 +54,7 @@ bool UpdateLayout(SDL_Surface* surface, int width, int height) {
 
 // The part of the box that shows the frame lines first..last: false when it shows none
 // of them (a picture smaller than the frame skips lines).
-bool BoxLines(const std::vector<int>& sources, int first, int last, int& from, int& to) {
+bool SdlBoxLines(const std::vector<int>& sources, int first, int last, int& from, int& to) {
   const auto begin = sources.begin();
   from = static_cast<int>(std::lower_bound(begin, sources.end(), first) - begin);
   to = static_cast<int>(std::upper_bound(begin, sources.end(), last) - begin) - 1;
@@ -62,7 +62,7 @@ bool BoxLines(const std::vector<int>& sources, int first, int last, int& from, i
 }
 
 // The parts of a target around the picture's box (empty when the picture fills it).
-std::array<SDL_Rect, 4> Margins(int width, int height) {
+std::array<SDL_Rect, 4> SdlMargins(int width, int height) {
   const PictureBox& box = Layout.Box;
   const int right = box.X + box.Width;
   const int bottom = box.Y + box.Height;
@@ -78,7 +78,7 @@ std::array<SDL_Rect, 4> Margins(int width, int height) {
 
 // A surface the picture can be drawn into: pixels of 2 to 4 bytes in a format of
 // colour channels (SDL converts into any of them), not palette indices.
-bool UsableSurface(const SDL_Surface* surface) {
+bool SdlUsableSurface(const SDL_Surface* surface) {
   if (!surface || !surface->format || surface->w <= 0 || surface->h <= 0) return false;
   const SDL_PixelFormat& format = *surface->format;
   return !SDL_ISPIXELFORMAT_INDEXED(format.format) && !SDL_ISPIXELFORMAT_FOURCC(format.format) &&
@@ -88,7 +88,7 @@ bool UsableSurface(const SDL_Surface* surface) {
 // Another client can make the window any size (without a window manager, up to X's
 // 32767 pixels a side), and SDL's surface would be as large. A window beyond the bound
 // is given a size within it; nothing is drawn until it has it (its resize redraws).
-bool WithinBound(SDL_Window* window) {
+bool SdlWithinBound(SDL_Window* window) {
   PictureSize size, pixels;
   SDL_GetWindowSize(window, &size.Width, &size.Height);
   SDL_GetWindowSizeInPixels(window, &pixels.Width, &pixels.Height);
@@ -104,10 +104,10 @@ namespace {
 // The window's surface with the layout of the kept frame on it; nullptr when there is
 // none. fresh: the layout was made anew, so the whole surface is to be drawn.
 SDL_Surface* CurrentSurface(bool& fresh) {
-  if (!WithinBound(TheWindow.Window)) return nullptr;
+  if (!SdlWithinBound(TheWindow.Window)) return nullptr;
   SDL_Surface* surface = SDL_GetWindowSurface(TheWindow.Window);
-  if (!UsableSurface(surface)) return nullptr;
-  fresh = UpdateLayout(surface, surface->w, surface->h);
+  if (!SdlUsableSurface(surface)) return nullptr;
+  fresh = SdlUpdateLayout(surface, surface->w, surface->h);
   return surface;
 }
 
@@ -138,7 +138,7 @@ void DrawBoxPart(SDL_Surface* surface, int top, int bottom, int left, int right)
 // Paints the margins of the surface black, so that each pixel is written once.
 void FillMargins(SDL_Surface* surface) {
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  for (const SDL_Rect& margin : Margins(surface->w, surface->h))
+  for (const SDL_Rect& margin : SdlMargins(surface->w, surface->h))
     if (margin.w > 0 && margin.h > 0) SDL_FillRect(surface, &margin, black);
 }
 
@@ -147,11 +147,11 @@ void FillMargins(SDL_Surface* surface) {
 // ---- Drawing the window -------------------------------------------------------------
 
 // Puts the kept frame on the whole window: black around it, the picture in its box.
-void Redraw() {
+void SdlRedraw() {
   if (!TheWindow.Visible || !TheWindow.Window || TheWindow.Shown.empty()) return;
   int width = 0, height = 0;
-  if (ServerScales(width, height)) {
-    RedrawOnServer(width, height);
+  if (SdlServerScales(width, height)) {
+    SdlRedrawOnServer(width, height);
     return;
   }
   bool fresh = false;
@@ -166,29 +166,29 @@ void Redraw() {
 
 // Puts the changed areas of the kept frame on the window, and sends the display only
 // their rectangles.
-void DrawChanges(std::span<const FrameArea> areas) {
+void SdlDrawChanges(std::span<const FrameArea> areas) {
   if (!TheWindow.Visible || !TheWindow.Window) return;
   int width = 0, height = 0;
-  if (ServerScales(width, height)) {
-    if (UpdateLayout(nullptr, width, height)) {
-      RedrawOnServer(width, height);
+  if (SdlServerScales(width, height)) {
+    if (SdlUpdateLayout(nullptr, width, height)) {
+      SdlRedrawOnServer(width, height);
     } else {
-      DrawChangesOnServer(areas);
+      SdlDrawChangesOnServer(areas);
     }
     return;
   }
   bool fresh = false;
   SDL_Surface* surface = CurrentSurface(fresh);
   if (fresh) {
-    Redraw();
+    SdlRedraw();
     return;
   }
   if (!surface || SDL_LockSurface(surface) != 0) return;
   std::vector<SDL_Rect> rects;
   for (const FrameArea& area : areas) {
     int top = 0, bottom = 0, left = 0, right = 0;
-    if (!BoxLines(Layout.RowSource, area.Top, area.Bottom, top, bottom) ||
-        !BoxLines(Layout.ColumnSource, area.Left, area.Right, left, right))
+    if (!SdlBoxLines(Layout.RowSource, area.Top, area.Bottom, top, bottom) ||
+        !SdlBoxLines(Layout.ColumnSource, area.Left, area.Right, left, right))
       continue;
     DrawBoxPart(surface, top, bottom, left, right);
     rects.push_back({Layout.Box.X + left, Layout.Box.Y + top, right - left + 1, bottom - top + 1});

@@ -53,33 +53,33 @@ struct SurfaceLayout {
 extern SurfaceLayout Layout;   // sdl_surface.cpp
 
 // Start-up and the display connection (sdl_start.cpp).
-void SetHints();
-void IgnoreOtherEvents();
-bool ChooseDrivers(bool& x11First);
-bool ReachedDisplay();
-void ChooseFramebuffer();
+void SdlSetHints();
+void SdlIgnoreOtherEvents();
+bool SdlChooseDrivers(bool& x11First);
+bool SdlReachedDisplay();
+void SdlChooseFramebuffer();
 bool StartSdl(bool x11First);
-int DisplayFd(SDL_Window* window);
+int SdlDisplayFd(SDL_Window* window);
 
 // The layout and the window's surface (sdl_surface.cpp).
-bool UpdateLayout(SDL_Surface* surface, int width, int height);
-bool BoxLines(const std::vector<int>& sources, int first, int last, int& from, int& to);
-std::array<SDL_Rect, 4> Margins(int width, int height);
-bool UsableSurface(const SDL_Surface* surface);
-bool WithinBound(SDL_Window* window);
-void Redraw();
-void DrawChanges(std::span<const FrameArea> areas);
+bool SdlUpdateLayout(SDL_Surface* surface, int width, int height);
+bool SdlBoxLines(const std::vector<int>& sources, int first, int last, int& from, int& to);
+std::array<SDL_Rect, 4> SdlMargins(int width, int height);
+bool SdlUsableSurface(const SDL_Surface* surface);
+bool SdlWithinBound(SDL_Window* window);
+void SdlRedraw();
+void SdlDrawChanges(std::span<const FrameArea> areas);
 
 // The picture scaled by the X server (sdl_x11_path.cpp).
-bool ServerCanScale();
-bool ServerScales(int& width, int& height);
-void RedrawOnServer(int width, int height);
-void DrawChangesOnServer(std::span<const FrameArea> areas);
+bool SdlServerCanScale();
+bool SdlServerScales(int& width, int& height);
+void SdlRedrawOnServer(int width, int height);
+void SdlDrawChangesOnServer(std::span<const FrameArea> areas);
 
 // Events and the wait (sdl_events.cpp).
-void DropPendingEvents();
-void FlushRequests();
-bool TakeEvent(WaitOutcome& outcome);
-bool Readable(int fd);
-bool Block(int inputFd, WaitDeadline end);
-bool WindowDestroyedFromOutside();
+void SdlDropPendingEvents();
+void SdlFlushRequests();
+bool SdlTakeEvent(WaitOutcome& outcome);
+bool SdlReadable(int fd);
+bool SdlBlock(int inputFd, WaitDeadline end);
+bool SdlWindowDestroyedFromOutside();
