@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/display/kitty.h"
-#include "platform/display/kitty_payload.h"
+#include "bench/kitty_payloads.h"
 #include "platform/display/sixel.h"
 #include "tests/display/encoder_frames.h"
 

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <string>
 
 #include "bench/measure.h"
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/sdl_presenter.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 #include "plot/plot.h"
 #include "tests/support/xvfb.h"
 

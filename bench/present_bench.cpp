@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/console/console.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/sdl_presenter.h"
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 #include "tests/support/xvfb.h"
 
 namespace {

@@ -17,11 +17,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/display.h"
-#include "platform/display/terminal.h"
+#include "platform/console/console.h"
+#include "platform/graph/presenter.h"
+#include "platform/display/image_presenter.h"
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 
@@ -91,7 +91,8 @@ long long Waited(long long before) {
 void Measure(const char* name, ImageProtocol protocol, const std::string& where) {
   using Clock = std::chrono::steady_clock;
   ForgetTerminalAnswers();
-  ActivePresenter = &TerminalPresenter(protocol);
+  WantTerminalProtocol(protocol);
+  ActivePresenter = &TerminalImagePresenter;
   const auto probeStart = Clock::now();
   int16_t driver = Detect;
   int16_t mode = 0;

@@ -3,30 +3,22 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "platform/console.h"
-#include "platform/integer.h"
+#include "driver/zoom.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
 
 namespace {
 
-// Asks the zoom question once. True when the answer was accepted.
+// Asks the zoom question once. True when the answer was accepted; a rejected one leaves
+// ZoomFactor at DefaultZoom.
 bool AskZoom() {
   ConsoleWrite("Inserire il fattore di zoom [default: " + std::to_string(DefaultZoom) + " X]: ");
-  ConsoleFlush();
-  std::string answer = ConsoleReadLine(hsZoom);
+  ConsoleCheckSignals();
+  const std::string answer = ConsoleReadLine(hsZoom);
   ZoomFactor = DefaultZoom;
-  if (answer.empty()) return true;
-  int32_t number = 0;
-  if (!TextToInt32(answer, number)) {
-    StatusCode = stBadInteger;
-    return false;
-  }
-  // The magnitude of every 32-bit value, -2^31 included, fits in 32 unsigned bits.
-  uint32_t magnitude = number < 0 ? 0u - static_cast<uint32_t>(number) : static_cast<uint32_t>(number);
-  // A zoom factor of 0 has no plot (both axes divide by it): it is asked again.
-  if (magnitude > static_cast<uint32_t>(MaxZoom) || magnitude == 0) return false;
-  ZoomFactor = static_cast<int16_t>(magnitude);
-  return true;
+  const ZoomReading reading = ReadZoomAnswer(answer, ZoomFactor);
+  if (reading == zrNotInteger) StatusCode = stBadInteger;
+  return reading == zrAccepted;
 }
 
 }  // namespace
@@ -34,7 +26,7 @@ bool AskZoom() {
 bool ReadFunction() {
   StatusCode = stOk;
   ConsoleWrite("Inserire la funzione da disegnare [invio per uscire]: ");
-  ConsoleFlush();
+  ConsoleCheckSignals();
   FunctionText = ConsoleReadLine(hsFunction);
   if (FunctionText.empty()) return false;
   while (!AskZoom()) {

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The messages of ReportError, entry n - 1 for the status value n.
@@ -23,8 +24,12 @@ bool ReadFunction();
 
 void ShowBanner();
 
-// Writes "Errore: " and the message of a status value from 1 to 5.
+// Writes ErrorLine(status) and a line end.
 void ReportError(uint8_t status);
+
+// "Errore: " and the message of a status value from 1 to 5, without a line end: the
+// line of ReportError, which --png writes to standard error.
+std::string ErrorLine(uint8_t status);
 
 // The exit procedure: thanks the user and waits for a key. Never fails.
 void Farewell();

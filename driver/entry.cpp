@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "platform/console.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
 #include "platform/display/screens.h"
 #include "platform/graph/library.h"
-#include "platform/options.h"
-#include "platform/png_file.h"
+#include "driver/options.h"
+#include "driver/png_file.h"
+#include "platform/replace_file.h"
 #include "platform/runtime.h"
-#include "platform/snapshot.h"
+#include "driver/snapshot.h"
 
 namespace {
 
@@ -34,9 +35,6 @@ int Complain(std::string_view line, int code) {
   return code;
 }
 
-// The line that ReportError writes for a status, for standard error.
-std::string ErrorLine(uint8_t status) { return "Errore: " + std::string(MessageTable[status - 1]); }
-
 int Answer(const std::string& text) {
   if (WriteAll(stdout, text)) return ExitDone;
   return Complain("talvir: write error on standard output", ExitMisuse);
@@ -49,13 +47,12 @@ std::string TargetName(const std::string& file) {
 
 int WritePlot(const CommandLine& line) {
   InitRunTime();
-  EndSignalsAtOnce(DiscardPngTemporary);
+  EndSignalsAtOnce(DiscardReplacement);
   InitDetachedConsole();
   const Snapshot shot = DrawSnapshot(line.Function, line.Zoom, line.Adapter);
-  if (!shot.GraphicsStarted) return Complain(ErrorLine(stNoGraphics), ExitMisuse);
   if (!shot.Accepted) return Complain(ErrorLine(stSyntax), ExitRefused);
   std::string error;
-  if (!WritePngFile(shot.Frame, line.PngFile, error))
+  if (!WritePngFile(shot.Plot.Frame, line.PngFile, error))
     return Complain("talvir: cannot write " + TargetName(line.PngFile) + ": " + error, ExitMisuse);
   return ExitDone;
 }

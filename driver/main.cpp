@@ -1,8 +1,8 @@
 // Main: brings graphics up, shows the banner and runs the prompt loop.
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "expr/tokens.h"
-#include "platform/console.h"
+#include "driver/pass.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
 #include "platform/runtime.h"
 #include "plot/plot.h"
 
@@ -10,14 +10,9 @@ namespace {
 
 // One pass for an entered function: its plot, or why it was refused.
 void PlotOrReport() {
-  if (Tokenize(FunctionText)) {
-    GraphicsControl(gcGraph);
-    PlotFunction();
-  } else {
-    ReportError(StatusCode);
-    ConsoleWriteLn();
-  }
-  GraphicsControl(gcText);
+  if (PlotPass()) return;
+  ReportError(StatusCode);
+  ConsoleWriteLn();
 }
 
 }  // namespace

@@ -2,17 +2,17 @@
 #include <string>
 
 #include "driver/driver.h"
-#include "driver/globals.h"
-#include "platform/console.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
 
 void ShowBanner() {
   ConsoleWriteLn("** TALVIR versione " + std::string(VersionText) + ".");
   ConsoleWriteLn("** Scritto dagli sviluppatori di TALVIR, 2026.");
 }
 
-void ReportError(uint8_t status) {
-  ConsoleWriteLn("Errore: " + std::string(MessageTable[status - 1]));
-}
+std::string ErrorLine(uint8_t status) { return "Errore: " + std::string(MessageTable[status - 1]); }
+
+void ReportError(uint8_t status) { ConsoleWriteLn(ErrorLine(status)); }
 
 void Farewell() {
   ConsoleTryWrite("\n");

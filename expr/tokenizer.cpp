@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <string>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console/text.h"
+#include "platform/text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // tables through which tokens reach their handlers.
 #include "expr/tokens.h"
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 TokenNode* TokenHead = nullptr;
 

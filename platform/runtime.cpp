@@ -14,11 +14,11 @@
 #include <new>
 #include <string_view>
 
-#include "platform/console.h"
 
 ExitProcedure ExitProc = nullptr;
 void (*LeaveGraphicsHook)() = nullptr;
 void (*SaveAnswersHook)() = nullptr;
+TerminalHookSet TerminalHooks;
 
 namespace {
 
@@ -35,6 +35,10 @@ bool InExitProcedure = false;               // the farewell is running
 constexpr std::array<int, 5> HandledSignals = {SIGINT, SIGTERM, SIGHUP, SIGTSTP, SIGCONT};
 
 void OutOfMemory() { RunError(reOutOfMemory); }
+
+void Call(void (*hook)()) {
+  if (hook != nullptr) hook();
+}
 
 void SetDefaultAction(int signal) {
   struct sigaction action {};
@@ -53,7 +57,7 @@ void Unblock(int signal, sigset_t* before) {
 // Terminal restored, then the signal again with its default action: the process ends
 // with the signal's own status. Safe in a handler.
 [[noreturn]] void EndNow(int signal) {
-  RestoreConsole();
+  Call(TerminalHooks.Restore);
   SetDefaultAction(signal);
   Unblock(signal, nullptr);
   raise(signal);
@@ -86,7 +90,7 @@ void OnSuspend(int) {
 // background): raw mode again if it was on, since the shell may have changed it.
 void OnContinue(int) {
   const int savedErrno = errno;
-  if (!Stopping) ConsoleReapplyMode();
+  if (!Stopping) Call(TerminalHooks.Reapply);
   errno = savedErrno;
 }
 
@@ -135,8 +139,8 @@ namespace {
 // The last steps of every end through Halt: the terminal's late replies read off, its
 // settings back, the answers still waiting for the history file saved.
 [[noreturn]] void EndProcess(int code) {
-  ConsoleDrainReplies();
-  RestoreConsole();
+  Call(TerminalHooks.Drain);
+  Call(TerminalHooks.Restore);
   void (*save)() = SaveAnswersHook;
   SaveAnswersHook = nullptr;
   if (save != nullptr) save();
@@ -188,15 +192,19 @@ void CheckSignals() {
   }
   if (Resumed) {
     Resumed = 0;
-    ConsoleRedrawLine();
+    Call(TerminalHooks.Redraw);
   }
 }
 
 void BlockRecordedSignals(sigset_t* old) {
   sigset_t set;
   sigemptyset(&set);
-  for (int handled : HandledSignals) sigaddset(&set, handled);
+  AddRecordedSignals(&set);
   sigprocmask(SIG_BLOCK, &set, old);
+}
+
+void AddRecordedSignals(sigset_t* set) {
+  for (int handled : HandledSignals) sigaddset(set, handled);
 }
 
 bool SignalPending() { return PendingBreak || PendingEnd || PendingSuspend || Resumed; }
@@ -212,7 +220,7 @@ bool CanSuspend() {
 void SuspendProgram(bool wholeGroup) {
   if (!CanSuspend()) return;
   Stopping = 1;
-  ConsoleSuspendTerminal();
+  Call(TerminalHooks.Suspend);
   struct sigaction handler {};
   sigaction(SIGTSTP, nullptr, &handler);
   SetDefaultAction(SIGTSTP);
@@ -221,7 +229,7 @@ void SuspendProgram(bool wholeGroup) {
   kill(wholeGroup ? 0 : getpid(), SIGTSTP);  // stops here until continued
   sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(SIGTSTP, &handler, nullptr);
-  ConsoleResumeTerminal();
+  Call(TerminalHooks.Resume);
   Stopping = 0;
   Resumed = 1;
 }

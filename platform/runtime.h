@@ -53,11 +53,28 @@ extern void (*SaveAnswersHook)();
 // graphics and returns the terminal to its normal screen, so that the farewell is seen.
 extern void (*LeaveGraphicsHook)();
 
+// What the run time does to the terminal on an end, a stop and a continue, set by the
+// console when it takes the terminal over: the run time sits below the console and
+// reaches it only through these. Each may run in a signal handler, but Drain; an empty
+// entry does nothing.
+struct TerminalHookSet {
+  void (*Restore)() = nullptr;   // back exactly as at the start, normal screen
+  void (*Suspend)() = nullptr;   // as at the start while the program is stopped
+  void (*Resume)() = nullptr;    // raw mode and the alternate screen again after a stop
+  void (*Reapply)() = nullptr;   // raw mode again after a continue the program did not make
+  void (*Redraw)() = nullptr;    // the line the cursor stood on, written again
+  void (*Drain)() = nullptr;     // the terminal's replies still on their way, read off
+};
+extern TerminalHookSet TerminalHooks;
+
 // For waits that no signal may slip past: blocks the signals the run time records (the
 // mask before in *old, for ppoll to unblock them while it waits) and tells whether one
 // is already waiting for CheckSignals.
 void BlockRecordedSignals(sigset_t* old);
 bool SignalPending();
+
+// Adds the signals the run time records to set, for a wait that blocks more of them.
+void AddRecordedSignals(sigset_t* set);
 
 // Set around the window's event wait, where the program is in no code of its own that a
 // handler could disturb: SIGTERM and SIGHUP end it, and SIGTSTP stops it, in the handler.

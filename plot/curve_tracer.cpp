@@ -3,12 +3,12 @@
 // along the bottom telling plotted (blue), off the area (red) or undefined (light grey).
 #include <cstdint>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/console/console.h"
+#include "platform/graph/presenter.h"
 #include "platform/real.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 #include "plot/plot.h"
 
 namespace {

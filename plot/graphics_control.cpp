@@ -1,10 +1,10 @@
 // GraphicsControl: the one routine that changes the state of the screen, and the two
 // globals with the size of the current graphics mode.
-#include "driver/globals.h"
-#include "platform/console.h"
-#include "platform/display.h"
+#include "common/globals.h"
+#include "platform/console/console.h"
+#include "platform/graph/presenter.h"
 #include "platform/runtime.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 #include "plot/plot.h"
 
 int16_t ScreenMaxX = 0;

@@ -1,5 +1,5 @@
 // Plotting: graphics mode control, the plot screen with its captions and axes, and the
-// curve tracer. All drawing goes through the operations of plot/graph.h.
+// curve tracer. All drawing goes through the operations of platform/graph/graph.h.
 #pragma once
 
 #include <cstdint>

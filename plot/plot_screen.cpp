@@ -2,11 +2,11 @@
 // the curve, one key, and the release of the token list.
 #include <string>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console.h"
-#include "platform/console/text.h"
-#include "plot/graph.h"
+#include "platform/console/console.h"
+#include "platform/text.h"
+#include "platform/graph/graph.h"
 #include "plot/plot.h"
 
 namespace {

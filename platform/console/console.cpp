@@ -1,6 +1,6 @@
 // The console's output: checked writes of the dialogue's texts to standard output, the
 // line the cursor stands on, and the text screen on the changes of graphics mode.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "platform/console/output.h"
 #include "platform/console/resize.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 #include "platform/console/wait.h"
 #include "platform/runtime.h"
 
@@ -52,16 +52,24 @@ void HoldStandardFiles() {
   HoldIfClosed(STDERR_FILENO, O_RDONLY);
 }
 
+// The run time restores, suspends and resumes the terminal through the console.
+void HookIntoRunTime() {
+  TerminalHooks = {RestoreConsole,     ConsoleSuspendTerminal, ConsoleResumeTerminal,
+                   ConsoleReapplyMode, ConsoleRedrawLine,      ConsoleDrainReplies};
+}
+
 }  // namespace
 
 void InitConsole() {
   HoldStandardFiles();
+  HookIntoRunTime();
   InitTerminal();
   InitResize();
 }
 
 void InitDetachedConsole() {
   HoldStandardFiles();
+  HookIntoRunTime();
   ConsoleDetached = true;
 }
 
@@ -77,8 +85,7 @@ void ConsoleWriteLn(std::string_view text) {
   ConsoleWrite(line);
 }
 
-// Output is not buffered: every write has reached standard output already.
-void ConsoleFlush() { CheckSignals(); }
+void ConsoleCheckSignals() { CheckSignals(); }
 
 bool ConsoleTryWrite(std::string_view text) {
   const bool written = Write(text);
@@ -97,7 +104,7 @@ const std::string& UnfinishedLine() { return Unfinished; }
 void LineFinished() { Unfinished.clear(); }
 
 void ConsoleRedrawLine() {
-  if (!Terminal.OutputTerminal) return;     // a pipe or a file has the line already
+  if (!Stdio.OutputIsTerminal) return;     // a pipe or a file has the line already
   std::string line = Unfinished;
   if (EditedLine != nullptr) {
     EditedLine->Width = LineWidth();
@@ -113,6 +120,8 @@ int LineWidth() {
 }
 
 bool LineResizePending() { return EditedLine != nullptr && SeenResizes != TerminalResizes(); }
+
+int LineResizesSeen() { return EditedLine != nullptr ? SeenResizes : -1; }
 
 void RedrawResizedLine() {
   if (EditedLine == nullptr) return;

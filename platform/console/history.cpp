@@ -1,6 +1,6 @@
 // The history file: where it is, reading its newest part, and saving it so that two
 // programs at once never damage it. A save re-reads the file under a lock on its folder,
-// adds this run's unsaved answers and puts a new file in place by rename, so a reader
+// adds this run's unsaved answers and puts a new file in place (ReplaceFile), so a reader
 // sees the old file or the new one, never half of one. Nothing is written without the
 // lock: while another program holds it past a short wait, the answers stay unsaved and go
 // in with the next save, the last one as the program ends. Any other failure skips the
@@ -21,6 +21,7 @@
 
 #include "platform/console/history_format.h"
 #include "platform/console/write_all.h"
+#include "platform/replace_file.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -182,16 +183,14 @@ std::optional<std::string> FileToReplace(const std::string& path) {
   return target;
 }
 
-// Writes the text to a new private file next to path and renames it over path.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  std::string temporary = path.substr(0, path.rfind('/')) + "/history.XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool written = fchmod(fd, 0600) == 0 && WriteAllBytes(fd, text.data(), text.size());
-  written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+// The file's new text, private: only its owner reads and writes it, whatever the umask.
+// Not synced to the disk: it is replaced after every answer, and a wait for the disk each
+// time would slow the dialogue.
+bool ReplaceHistory(const std::string& path, const std::string& text) {
+  const ReplaceRules rules{0600, false};
+  return ReplaceFile(path, rules, [&text](int fd) {
+    return fchmod(fd, 0600) == 0 && WriteAllBytes(fd, text.data(), text.size());
+  });
 }
 
 // The file again, with the unsaved answers added to what it holds now.
@@ -200,7 +199,7 @@ bool SaveUnsaved(const std::string& folder) {
   if (!path) return false;
   AnswerLists lists = ReadHistory(*path);
   for (const HistoryEntry& entry : Unsaved) AddAnswer(lists, entry);
-  return ReplaceFile(*path, FormatHistory(lists));
+  return ReplaceHistory(*path, FormatHistory(lists));
 }
 
 // Signals wait until the file is in place: a stop or an end of the program in between

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 // The answers to the prompt that Up recalls, oldest first: those of earlier runs and
 // those given in this run.

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 constexpr size_t KeptAnswers = 500;          // the newest answers kept of each prompt
 constexpr int HistorySlots = 2;

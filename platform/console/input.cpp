@@ -1,19 +1,17 @@
-// Reading standard input: chunks into the type-ahead queue, waits in ppoll with the
-// recorded signals and SIGWINCH unblocked only inside it (so a signal that comes just
-// before the wait still ends it), and one key at a time for terminals.
+// Reading standard input: chunks into the type-ahead queue, waits for it in the one
+// wait (a signal or a resize of the line being edited ends them), and one key at a time
+// for terminals.
 #include "platform/console/input.h"
 
-#include <poll.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
-#include <ctime>
 
 #include "platform/console/output.h"
 #include "platform/console/replies.h"
-#include "platform/console/resize.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
+#include "platform/console/wait_for.h"
 #include "platform/runtime.h"
 
 std::string TypeAhead;
@@ -24,11 +22,7 @@ namespace {
 // one piece, so this matters only on slow connections and for a lone Escape.
 constexpr int SequenceWaitMs = 100;
 
-timespec Timespec(int milliseconds) {
-  return {milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-}
-
-DecodedKey DecodeQueued(bool final) { return DecodeKey(TypeAhead, Terminal.Controls, final); }
+DecodedKey DecodeQueued(bool final) { return DecodeKey(TypeAhead, Stdio.Controls, final); }
 
 // The key at the start of TypeAhead, waiting a moment for the rest of an incomplete one.
 // Used 0: a signal came first.
@@ -36,7 +30,7 @@ DecodedKey CompleteKey() {
   for (;;) {
     const DecodedKey key = DecodeQueued(false);
     if (key.Used > 0) return key;
-    const WaitResult waited = WaitForInput(STDIN_FILENO, SequenceWaitMs);
+    const WaitResult waited = WaitForInput(STDIN_FILENO, DeadlineIn(SequenceWaitMs));
     if (waited == wrInterrupted) return {};
     if (waited == wrTimeout || ReadInput() != inData) return DecodeQueued(true);
   }
@@ -47,7 +41,7 @@ DecodedKey CompleteKey() {
 InputResult FillHeldBack() {
   const int hold = ReplyHoldLeftMs();
   if (hold < 0) return FillInput();
-  const WaitResult waited = hold == 0 ? wrTimeout : WaitForInput(STDIN_FILENO, hold);
+  const WaitResult waited = hold == 0 ? wrTimeout : WaitForInput(STDIN_FILENO, DeadlineIn(hold));
   if (waited == wrInterrupted) return inInterrupted;
   if (waited == wrReady) return ReadInput();
   EndHeldReply(TypeAhead);
@@ -56,29 +50,18 @@ InputResult FillHeldBack() {
 
 }  // namespace
 
-WaitResult WaitForInput(int fd, int timeoutMs) {
-  sigset_t unblocked;
-  BlockRecordedSignals(&unblocked);
-  BlockResize();
-  int result = 0;
-  int error = 0;
-  if (!SignalPending() && !LineResizePending()) {
-    pollfd watched{fd, POLLIN, 0};
-    const timespec limit = Timespec(timeoutMs);
-    result = ppoll(fd >= 0 ? &watched : nullptr, fd >= 0 ? 1 : 0, timeoutMs < 0 ? nullptr : &limit,
-                   &unblocked);
-    error = errno;
-  }
-  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
-  if (LineResizePending()) {
+WaitResult WaitForInput(int fd, WaitDeadline end) {
+  pollfd watched{fd, POLLIN, 0};
+  const WaitEnd waited = WaitFor({&watched, 1}, {end, true, LineResizesSeen()});
+  if (waited == weResize) {
     RedrawResizedLine();
     return wrInterrupted;
   }
-  if (SignalPending() || (result < 0 && error == EINTR)) {
+  if (waited == weSignal) {
     CheckSignals();
     return wrInterrupted;
   }
-  return result == 0 ? wrTimeout : wrReady;   // an error too: the read finds out what
+  return waited == weTimeout ? wrTimeout : wrReady;   // a failure too: the read finds out what
 }
 
 InputResult ReadInput() {
@@ -86,7 +69,7 @@ InputResult ReadInput() {
   const ssize_t got = read(STDIN_FILENO, buffer.data(), buffer.size());
   if (got > 0) {
     const std::string_view bytes(buffer.data(), static_cast<size_t>(got));
-    if (Terminal.Input) TakeTerminalInput(bytes, TypeAhead);
+    if (Stdio.InputIsTerminal) TakeTerminalInput(bytes, TypeAhead);
     else TypeAhead += bytes;
     return inData;
   }
@@ -99,7 +82,7 @@ InputResult ReadInput() {
 }
 
 InputResult FillInput() {
-  if (WaitForInput(STDIN_FILENO, -1) == wrInterrupted) return inInterrupted;
+  if (WaitForInput(STDIN_FILENO, std::nullopt) == wrInterrupted) return inInterrupted;
   return ReadInput();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/console/keys.h"
+#include "platform/console/pacing.h"
 
 // Bytes read from standard input and not used yet.
 extern std::string TypeAhead;
@@ -16,8 +17,10 @@ enum WaitResult : int {
   wrInterrupted,   // a signal ended the wait and has been acted on
 };
 
-// Waits until fd (-1: none) has input or timeoutMs have passed (negative: no limit).
-WaitResult WaitForInput(int fd, int timeoutMs);
+// Waits in the one wait until fd (-1: none) has input or end passes (none: no limit).
+// A signal is acted on, and a resize while a line is edited draws the line again: both
+// end the wait with wrInterrupted.
+WaitResult WaitForInput(int fd, WaitDeadline end);
 
 enum InputResult : int {
   inData,          // bytes were added to TypeAhead, or a key was taken

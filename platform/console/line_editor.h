@@ -14,8 +14,7 @@
 #include <vector>
 
 #include "platform/console/keys.h"
-
-constexpr int MaxLineChars = 126;   // a line holds at most this many characters
+#include "platform/text.h"   // MaxLineChars: a line holds at most this many characters
 
 struct LineEditor {
   std::string Text;                    // UTF-8

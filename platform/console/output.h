@@ -29,6 +29,10 @@ int LineWidth();
 // True when the terminal was resized while a line is edited and it was not drawn again.
 bool LineResizePending();
 
+// The resize count the line being edited was drawn for, for a wait that a resize is to
+// end; -1 while no line is edited.
+int LineResizesSeen();
+
 // Draws the prompt and the line being edited again at the terminal's new width (not
 // checked: the next echo finds out a write error).
 void RedrawResizedLine();

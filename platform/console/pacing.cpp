@@ -1,5 +1,5 @@
 // The deadlines of the pauses (each the one before plus its length, within a run) and
-// the time left until a deadline.
+// the time left until a deadline, the one count of it every wait uses.
 #include "platform/console/pacing.h"
 
 #include <algorithm>
@@ -10,7 +10,15 @@ PaceClock::time_point NextDeadline(std::optional<PaceClock::time_point> last,
   return now + length;
 }
 
+WaitDeadline DeadlineIn(int milliseconds) {
+  if (milliseconds < 0) return std::nullopt;
+  return PaceClock::now() + std::chrono::milliseconds(milliseconds);
+}
+
+PaceClock::duration TimeLeft(PaceClock::time_point end) {
+  return std::max(end - PaceClock::now(), PaceClock::duration::zero());
+}
+
 int MillisecondsLeft(PaceClock::time_point end) {
-  const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - PaceClock::now());
-  return static_cast<int>(std::max<long long>(left.count(), 0));
+  return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(TimeLeft(end)).count());
 }

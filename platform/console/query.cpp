@@ -1,17 +1,17 @@
 // Questions to the terminal: asked in raw mode, so that the replies are neither echoed
 // nor held back for a line, with the keys typed meanwhile kept for the next read; and
 // the replies still on their way read off before the program ends.
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/input.h"
 #include "platform/console/pacing.h"
 #include "platform/console/replies.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
+#include "platform/console/wait_for.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ int DrainWaitMs(PaceClock::time_point lateEnd, PaceClock::time_point end) {
 }  // namespace
 
 bool ConsoleQueryTerminal(std::string_view query, int deadlineMs, TerminalReplies& replies) {
-  if (!Terminal.Input || !Terminal.Output) return false;
+  if (!Stdio.InputIsTerminal || !Stdio.OutputTakesControls) return false;
   SetReadRaw(true);
   const bool answered =
       QueryTerminal(STDIN_FILENO, STDOUT_FILENO, query, deadlineMs, TypeAhead, replies);
@@ -45,7 +45,7 @@ bool ConsoleQueryTerminal(std::string_view query, int deadlineMs, TerminalReplie
 }
 
 void ConsoleDrainReplies() {
-  if (!Terminal.Input || !ReplyPending()) return;
+  if (!Stdio.InputIsTerminal || !ReplyPending()) return;
   SetReadRaw(true);
   const PaceClock::time_point now = PaceClock::now();
   const PaceClock::time_point lateEnd = now + std::chrono::milliseconds(LateDrainMs);
@@ -53,7 +53,7 @@ void ConsoleDrainReplies() {
   std::string dropped;
   for (int wait = DrainWaitMs(lateEnd, end); wait > 0; wait = DrainWaitMs(lateEnd, end)) {
     pollfd watched{STDIN_FILENO, POLLIN, 0};
-    if (poll(&watched, 1, wait) <= 0) break;
+    if (WaitFor({&watched, 1}, {DeadlineIn(wait), false}) != weReady) break;
     char buffer[512];
     const ssize_t got = read(STDIN_FILENO, buffer, sizeof buffer);
     if (got <= 0) break;

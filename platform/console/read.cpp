@@ -3,16 +3,16 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/history.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
 #include "platform/console/visible.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 #include "platform/console/wait.h"
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/runtime.h"
-#include "platform/console/text.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -100,14 +100,14 @@ std::string PlainLineRead(HistorySlot slot) {
   }
   if (length == line.size() && !line.empty() && line.back() == '\r') line.pop_back();
   line = CutText(line);
-  if (!Terminal.Input || !Terminal.OutputTerminal) {
-    ConsoleWriteLn(Terminal.OutputTerminal ? VisibleText(line) : line);
+  if (!Stdio.InputIsTerminal || !Stdio.OutputIsTerminal) {
+    ConsoleWriteLn(Stdio.OutputIsTerminal ? VisibleText(line) : line);
   } else if (!complete) {
     ConsoleWriteLn();   // ended without the line end the terminal would have shown
   } else {
     LineFinished();
   }
-  if (Terminal.Input) KeepAnswer(slot, line);
+  if (Stdio.InputIsTerminal) KeepAnswer(slot, line);
   return line;
 }
 
@@ -131,7 +131,7 @@ void PipeReadKey() {
 
 std::string ConsoleReadLine(HistorySlot history) {
   CheckSignals();
-  if (Terminal.Input && Terminal.Output) return EditedLineRead(history);
+  if (Stdio.InputIsTerminal && Stdio.OutputTakesControls) return EditedLineRead(history);
   return PlainLineRead(history);
 }
 
@@ -139,6 +139,6 @@ void ConsoleReadKey() {
   CheckSignals();
   if (ConsoleDetached) return;
   if (DisplayActive()) WindowReadKey();
-  else if (Terminal.Input) TerminalReadKey();
+  else if (Stdio.InputIsTerminal) TerminalReadKey();
   else PipeReadKey();
 }

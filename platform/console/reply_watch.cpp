@@ -2,13 +2,13 @@
 // takes every reply out of the terminal's input from then on (late ones, and the ones to
 // the image commands of a terminal that answers them anyway), and how long a reply's
 // start is held back.
-#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 
 #include "platform/console/replies.h"
+#include "platform/console/wait_for.h"
 #include "platform/console/write_all.h"
 
 namespace {
@@ -21,13 +21,13 @@ bool LateExpected = false;
 
 enum ReadOutcome : int { roData, roNothing, roEnd };
 
-// Reads what inFd has within timeoutMs into bytes. A signal only shortens the wait; the
-// end of input or an error ends the query.
-ReadOutcome ReadSome(int inFd, int timeoutMs, std::string& bytes) {
+// Reads what inFd has by end into bytes. A signal does not end the wait (it is acted on
+// after the question); the end of input or an error ends the query.
+ReadOutcome ReadSome(int inFd, Clock::time_point end, std::string& bytes) {
   pollfd watched{inFd, POLLIN, 0};
-  const int ready = poll(&watched, 1, timeoutMs);
-  if (ready < 0) return errno == EINTR ? roNothing : roEnd;
-  if (ready == 0) return roNothing;
+  const WaitEnd waited = WaitFor({&watched, 1}, {end, false});
+  if (waited == weFailed) return roEnd;
+  if (waited != weReady) return roNothing;
   char buffer[512];
   const ssize_t got = read(inFd, buffer, sizeof buffer);
   if (got > 0) {
@@ -57,9 +57,8 @@ bool QueryTerminal(int inFd, int outFd, std::string_view query, int deadlineMs,
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(deadlineMs);
   std::string chunk;
   while (!replies.Attributes) {
-    const int left = MillisecondsLeft(end);
-    if (left == 0) break;
-    const ReadOutcome outcome = ReadSome(inFd, left, chunk);
+    if (TimeLeft(end) == Clock::duration::zero()) break;
+    const ReadOutcome outcome = ReadSome(inFd, end, chunk);
     if (outcome == roEnd) break;
     if (outcome == roData) Filter(chunk, typeAhead, replies);
   }

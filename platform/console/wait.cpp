@@ -10,14 +10,14 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/input.h"
 #include "platform/console/output.h"
 #include "platform/console/pacing.h"
 #include "platform/console/replies.h"
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 #include "platform/console/wait.h"
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/runtime.h"
 
 namespace {
@@ -73,7 +73,7 @@ WaitOutcome WaitInWindow(int timeoutMs, int inputFd) {
 // suspend key is taken out, everything else stays for the next read (unless the suspend
 // key drops it, as the terminal's own would).
 void ActOnControlBytes(size_t from) {
-  const ControlChars& controls = Terminal.Controls;
+  const ControlChars& controls = Stdio.Controls;
   for (size_t at = from; at < TypeAhead.size();) {
     const auto byte = static_cast<unsigned char>(TypeAhead[at]);
     if (controls.Break != 0 && byte == controls.Break) BreakKey();
@@ -99,7 +99,7 @@ bool KeepTypedAhead() {
 void WindowDelay(int milliseconds) {
   DisplayPresent();
   const Clock::time_point end = PauseDeadline(milliseconds);
-  bool watchInput = Terminal.Input;
+  bool watchInput = Stdio.InputIsTerminal;
   for (;;) {
     const int left = MillisecondsLeft(end);
     const WaitOutcome outcome = WaitInWindow(left, watchInput ? STDIN_FILENO : -1);
@@ -113,7 +113,7 @@ void WindowDelay(int milliseconds) {
 
 // One key of standard input for the key wait: a terminal key, or one byte of a pipe.
 bool InputKeyEndsWait() {
-  if (Terminal.Input) return TerminalKeyEndsWait();
+  if (Stdio.InputIsTerminal) return TerminalKeyEndsWait();
   if (TypeAhead.empty()) {
     const InputResult result = ReadInput();
     if (result == inInterrupted) return false;
@@ -161,6 +161,6 @@ void ConsoleDelay(int milliseconds) {
     return;
   }
   const Clock::time_point end = PauseDeadline(milliseconds);
-  while (WaitForInput(-1, MillisecondsLeft(end)) == wrInterrupted) {
+  while (WaitForInput(-1, end) == wrInterrupted) {
   }
 }

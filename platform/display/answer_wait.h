@@ -5,7 +5,9 @@
 
 #include <chrono>
 
-using AnswerClock = std::chrono::steady_clock;
+#include "platform/console/pacing.h"
+
+using AnswerClock = PaceClock;
 
 // How long a display server may take to answer before it counts as absent.
 constexpr std::chrono::milliseconds AnswerTime{3000};
@@ -17,6 +19,6 @@ enum AnswerWait : int {
                // calls CheckSignals, which may end the program
 };
 
-// Blocks until fd is ready for events or end passes, with the recorded signals let
-// through only while blocked, so that none slips in between the look and the block.
+// Blocks in the console's one wait until fd is ready for events or end passes; a
+// recorded signal ends it at once, however close before the block it came.
 AnswerWait AwaitAnswer(int fd, short events, AnswerClock::time_point end);

@@ -2,12 +2,11 @@
 // counts pauses instead of sleeping, and replays window events that a test queued.
 #include "platform/display/headless.h"
 
-#include <poll.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <deque>
 #include <vector>
+
+#include "platform/console/wait_for.h"
 
 namespace {
 
@@ -22,101 +21,102 @@ struct HeadlessState {
   std::vector<uint8_t> Kept;
 };
 
-HeadlessState State;
+HeadlessState Headless;
 
 bool Open() {
-  ++State.Counts.Opens;
-  return State.DisplayAvailable;
+  ++Headless.Counts.Opens;
+  return Headless.DisplayAvailable;
 }
 
 void SetMode(int width, int height, int aspectWidth, int aspectHeight) {
-  ++State.Counts.SetModes;
-  State.Kept.assign(static_cast<size_t>(width) * height, 0);
-  State.Frame = {width, height, State.Kept.data(), false, aspectWidth, aspectHeight};
-  State.Visible = false;
+  ++Headless.Counts.SetModes;
+  Headless.Kept.assign(static_cast<size_t>(width) * height, 0);
+  Headless.Frame = {width, height, Headless.Kept.data(), false, aspectWidth, aspectHeight};
+  Headless.Visible = false;
 }
 
 void Show() {
-  ++State.Counts.Shows;
-  State.Visible = true;
+  ++Headless.Counts.Shows;
+  Headless.Visible = true;
 }
 
 void Hide() {
-  ++State.Counts.Hides;
-  State.Visible = false;
-  State.Events.clear();
+  ++Headless.Counts.Hides;
+  Headless.Visible = false;
+  Headless.Events.clear();
 }
 
 void Close() {
-  ++State.Counts.Closes;
-  State.Visible = false;
-  State.Events.clear();
+  ++Headless.Counts.Closes;
+  Headless.Visible = false;
+  Headless.Events.clear();
 }
 
-// Copies the rows into the kept frame, taking the frame's size and shape if it changed.
-void Present(const FrameView& frame, int firstRow, int lastRow) {
-  ++State.Counts.Presents;
-  State.Counts.LastFirstRow = firstRow;
-  State.Counts.LastLastRow = lastRow;
-  State.Counts.LastFirstColumn = frame.FirstChangedColumn;
-  State.Counts.LastLastColumn = frame.LastChangedColumn;
-  if (frame.Width != State.Frame.Width || frame.Height != State.Frame.Height)
-    State.Kept.assign(static_cast<size_t>(frame.Width) * frame.Height, 0);
-  State.Frame = frame;
-  State.Frame.Pixels = State.Kept.data();
-  firstRow = std::max(firstRow, 0);
-  lastRow = std::min(lastRow, frame.Height - 1);
+// Copies the rows drawn into the kept frame (all of it when the frame is new), taking
+// the frame's size and shape if it changed: the stand-in for a screen, no comparing.
+void Present(const FrameView& frame, const FrameChanges& changes) {
+  ++Headless.Counts.Presents;
+  Headless.Counts.LastFirstRow = changes.Drawn.Top;
+  Headless.Counts.LastLastRow = changes.Drawn.Bottom;
+  Headless.Counts.LastFirstColumn = changes.Drawn.Left;
+  Headless.Counts.LastLastColumn = changes.Drawn.Right;
+  if (frame.Width != Headless.Frame.Width || frame.Height != Headless.Frame.Height)
+    Headless.Kept.assign(static_cast<size_t>(frame.Width) * frame.Height, 0);
+  Headless.Frame = frame;
+  Headless.Frame.Pixels = Headless.Kept.data();
+  const FrameArea rows = changes.Whole ? FrameArea{0, frame.Height - 1} : changes.Drawn;
+  const int firstRow = std::max(rows.Top, 0);
+  const int lastRow = std::min(rows.Bottom, frame.Height - 1);
   if (firstRow > lastRow) return;
   const size_t start = static_cast<size_t>(firstRow) * frame.Width;
   const size_t count = static_cast<size_t>(lastRow - firstRow + 1) * frame.Width;
-  std::copy_n(frame.Pixels + start, count, State.Kept.begin() + start);
+  std::copy_n(frame.Pixels + start, count, Headless.Kept.begin() + start);
 }
 
-// Blocks in poll until the terminal has input; woInput also on a hang-up or an error,
-// so that the reader meets the end of input itself. A signal ends the wait with
+// Blocks in the one wait until the terminal has input; woInput also on a hang-up or an
+// error, so that the reader meets the end of input itself. A signal ends the wait with
 // woTimeout, so that the caller acts on it at once.
-WaitOutcome WaitForInput(int inputFd) {
+WaitOutcome BlockOnInput(int inputFd) {
   pollfd watched{inputFd, POLLIN, 0};
-  if (poll(&watched, 1, -1) < 0 && errno == EINTR) return woTimeout;
-  return woInput;
+  return WaitFor({&watched, 1}, {}) == weSignal ? woTimeout : woInput;
 }
 
 WaitOutcome Wait(int timeoutMs, int inputFd) {
   if (timeoutMs >= 0) {
-    ++State.Counts.Pauses;
-    State.Counts.PauseMs += timeoutMs;
-    return State.Counts.Pauses == State.EventPause ? State.EventAtPause : woTimeout;
+    ++Headless.Counts.Pauses;
+    Headless.Counts.PauseMs += timeoutMs;
+    return Headless.Counts.Pauses == Headless.EventPause ? Headless.EventAtPause : woTimeout;
   }
-  ++State.Counts.KeyWaits;
-  if (!State.Events.empty()) {
-    WaitOutcome event = State.Events.front();
-    State.Events.pop_front();
+  ++Headless.Counts.KeyWaits;
+  if (!Headless.Events.empty()) {
+    WaitOutcome event = Headless.Events.front();
+    Headless.Events.pop_front();
     return event;
   }
-  return inputFd >= 0 ? WaitForInput(inputFd) : woKey;   // never hangs a test
+  return inputFd >= 0 ? BlockOnInput(inputFd) : woKey;   // never hangs a test
 }
 
 }  // namespace
 
 const Presenter HeadlessPresenter = {Open, SetMode, Show, Hide, Close, Present, Wait};
 
-void HeadlessReset() { State = HeadlessState{}; }
+void HeadlessReset() { Headless = HeadlessState{}; }
 
-void HeadlessSetDisplayAvailable(bool available) { State.DisplayAvailable = available; }
+void HeadlessSetDisplayAvailable(bool available) { Headless.DisplayAvailable = available; }
 
-void HeadlessQueueKey() { State.Events.push_back(woKey); }
-void HeadlessQueueClose() { State.Events.push_back(woClosed); }
-void HeadlessQueueBreak() { State.Events.push_back(woBreak); }
+void HeadlessQueueKey() { Headless.Events.push_back(woKey); }
+void HeadlessQueueClose() { Headless.Events.push_back(woClosed); }
+void HeadlessQueueBreak() { Headless.Events.push_back(woBreak); }
 
 void HeadlessEventAtPause(int pauseNumber, WaitOutcome outcome) {
-  State.EventPause = pauseNumber;
-  State.EventAtPause = outcome;
+  Headless.EventPause = pauseNumber;
+  Headless.EventAtPause = outcome;
 }
 
-const HeadlessCounters& HeadlessCounts() { return State.Counts; }
+const HeadlessCounters& HeadlessCounts() { return Headless.Counts; }
 
-void HeadlessResetCounters() { State.Counts = HeadlessCounters{}; }
+void HeadlessResetCounters() { Headless.Counts = HeadlessCounters{}; }
 
-bool HeadlessVisible() { return State.Visible; }
+bool HeadlessVisible() { return Headless.Visible; }
 
-FrameView HeadlessFrame() { return State.Frame; }
+FrameView HeadlessFrame() { return Headless.Frame; }

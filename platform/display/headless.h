@@ -1,13 +1,14 @@
 // The headless presenter, for --png, tests and benchmarks: it keeps the last presented
 // frame, counts what the library and the console asked of it, never sleeps, and delivers
-// the window events a test queued. HeadlessPresenter itself is declared in display.h.
+// the window events a test queued. HeadlessPresenter itself is declared in
+// platform/graph/presenter.h.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 struct HeadlessCounters {
   int Opens = 0;
@@ -34,8 +35,9 @@ void HeadlessSetDisplayAvailable(bool available);
 
 // Window events for the waits without a time limit, delivered in the order queued.
 // Hiding the window drops the events nobody read, as the real window drops its keys.
-// With nothing queued such a wait blocks in poll on the input (woInput; woTimeout when a
-// signal interrupts it) or, without input, returns woKey at once.
+// With nothing queued such a wait blocks in the console's one wait on the input
+// (woInput; woTimeout when a recorded signal ends it) or, without input, returns woKey
+// at once.
 void HeadlessQueueKey();
 void HeadlessQueueClose();
 void HeadlessQueueBreak();

@@ -1,25 +1,17 @@
-// The kitty graphics protocol encoder: the picture in exact colours, deflated or not, in
-// base64 chunks of at most 4096 bytes; updates edit a rectangle of the image's root frame
-// in place.
+// The kitty graphics protocol encoder: the picture in exact colours, packed by a
+// KittyPacking (the program's own deflates the frame's runs), in base64 chunks of at most
+// 4096 bytes; updates edit a rectangle of the image's root frame in place.
 #include "platform/display/kitty.h"
 
-#include <zlib.h>
-
 #include <algorithm>
-#include <cstring>
 #include <limits>
-#include <vector>
 
-#include "platform/display/kitty_payload.h"
-#include "platform/display/picture_deflate.h"
-
-const KittyPayload KittyChosenPayload = kpRgbRuns;
+#include "platform/display/kitty_packing.h"
 
 namespace {
 
 constexpr size_t ChunkChars = 4096;            // the most base64 one command may carry
 constexpr size_t ChunkBytes = ChunkChars / 4 * 3;
-constexpr int DeflateLevel = 1;                // zlib's fastest: long runs pack well at any level
 constexpr long long MaxPictureSide = 1 << 15;
 
 constexpr char Base64Digits[] =
@@ -59,40 +51,6 @@ void AppendChunks(std::string& out, const std::string& keys, const char* more,
   } while (done < payload.size());
 }
 
-int BytesPerPixel(KittyPayload payload) { return payload == kpRgbaRuns ? 4 : 3; }
-
-// The part's pixels, row after row; a picture row shows frame row / scale.
-std::vector<uint8_t> PicturePixels(const FrameView& frame, int scale, const PicturePart& part) {
-  const size_t rowBytes = static_cast<size_t>(part.Right - part.Left) * scale * 3;
-  std::vector<uint8_t> rows(rowBytes * static_cast<size_t>(part.Bottom - part.Top));
-  uint8_t* at = rows.data();
-  for (int row = part.Top; row < part.Bottom; ++row, at += rowBytes) {
-    if (row != part.Top && row % scale != 0) {
-      std::memcpy(at, at - rowBytes, rowBytes);
-      continue;
-    }
-    const uint8_t* pixels = frame.Pixels + static_cast<size_t>(row / scale) * frame.Width;
-    uint8_t* out = at;
-    for (int x = part.Left; x < part.Right; ++x) {
-      const uint32_t rgb = PixelColour(frame, pixels[x]);
-      for (int i = 0; i < scale; ++i, out += 3) {
-        out[0] = static_cast<uint8_t>(rgb >> 16);
-        out[1] = static_cast<uint8_t>(rgb >> 8);
-        out[2] = static_cast<uint8_t>(rgb);
-      }
-    }
-  }
-  return rows;
-}
-
-std::vector<uint8_t> Deflate(const std::vector<uint8_t>& data) {
-  uLongf size = compressBound(data.size());
-  std::vector<uint8_t> packed(size);
-  if (compress2(packed.data(), &size, data.data(), data.size(), DeflateLevel) != Z_OK) return {};
-  packed.resize(size);
-  return packed;
-}
-
 void AppendNumberKey(std::string& keys, const char* key, long long value) {
   keys += key;
   keys += '=';
@@ -101,32 +59,21 @@ void AppendNumberKey(std::string& keys, const char* key, long long value) {
 }
 
 // The keys of the pixel data: format, compression, width and height.
-std::string PixelKeys(KittyPayload payload, int width, int height) {
-  std::string keys = BytesPerPixel(payload) == 4 ? "f=32," : "f=24,";
-  if (payload != kpRgb) keys += "o=z,";
+std::string PixelKeys(const KittyPacking& packing, int width, int height) {
+  std::string keys = packing.FormatKeys;
   AppendNumberKey(keys, "s", width);
   AppendNumberKey(keys, "v", height);
   return keys;
 }
 
-// The part packed as `payload` says.
-std::vector<uint8_t> Payload(const FrameView& frame, int scale, const PicturePart& part,
-                             KittyPayload payload) {
-  switch (payload) {
-    case kpRgb: return PicturePixels(frame, scale, part);
-    case kpRgbZlib: return Deflate(PicturePixels(frame, scale, part));
-    default: return DeflatePicture(frame, scale, part, BytesPerPixel(payload));
-  }
-}
-
 // One edit of the root frame: the part's pixels replace what the image has there.
 void AppendEdit(std::string& out, int scale, uint32_t id,
-                const PicturePart& part, KittyPayload payload,
+                const PicturePart& part, const KittyPacking& packing,
                 const std::vector<uint8_t>& data) {
   std::string keys = "a=f,r=1,X=1,";
   AppendNumberKey(keys, "x", static_cast<long long>(part.Left) * scale);
   AppendNumberKey(keys, "y", part.Top);
-  keys += PixelKeys(payload, (part.Right - part.Left) * scale, part.Bottom - part.Top);
+  keys += PixelKeys(packing, (part.Right - part.Left) * scale, part.Bottom - part.Top);
   AppendNumberKey(keys, "i", id);
   keys += "q=2,";
   AppendChunks(out, keys, "a=f,q=2,", data);
@@ -135,11 +82,11 @@ void AppendEdit(std::string& out, int scale, uint32_t id,
 // kitty (0.26) drops a frame edit that comes in several chunks, so a part whose data
 // does not fit one is edited as two halves, of its rows or, for one row, its columns.
 void AppendEdits(std::string& out, const FrameView& frame, int scale, uint32_t id,
-                 const PicturePart& part, KittyPayload payload) {
-  const std::vector<uint8_t> data = Payload(frame, scale, part, payload);
+                 const PicturePart& part, const KittyPacking& packing) {
+  const std::vector<uint8_t> data = packing.Pack(frame, scale, part);
   const bool rows = part.Bottom - part.Top > 1;
   if (data.size() <= ChunkBytes || (!rows && part.Right - part.Left == 1)) {
-    AppendEdit(out, scale, id, part, payload, data);
+    AppendEdit(out, scale, id, part, packing, data);
     return;
   }
   PicturePart first = part;
@@ -149,8 +96,8 @@ void AppendEdits(std::string& out, const FrameView& frame, int scale, uint32_t i
   } else {
     first.Right = second.Left = part.Left + (part.Right - part.Left) / 2;
   }
-  AppendEdits(out, frame, scale, id, first, payload);
-  AppendEdits(out, frame, scale, id, second, payload);
+  AppendEdits(out, frame, scale, id, first, packing);
+  AppendEdits(out, frame, scale, id, second, packing);
 }
 
 bool Drawable(const FrameView& frame, int scale) {
@@ -159,21 +106,28 @@ bool Drawable(const FrameView& frame, int scale) {
          static_cast<long long>(frame.Height) * scale <= MaxPictureSide;
 }
 
+// The program's packing: DeflatePicture with three bytes a pixel.
+std::vector<uint8_t> PackRuns(const FrameView& frame, int scale, const PicturePart& part) {
+  return DeflatePicture(frame, scale, part, 3);
+}
+
 }  // namespace
 
-void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
-                        KittyPayload payload) {
+const KittyPacking KittyRuns = {"f=24,o=z,", PackRuns};
+
+void AppendKittyFrameWith(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                          const KittyPacking& packing) {
   if (!Drawable(frame, scale)) return;
   const int width = frame.Width * scale;
   const int height = frame.Height * scale;
-  std::string keys = "a=T," + PixelKeys(payload, width, height);
+  std::string keys = "a=T," + PixelKeys(packing, width, height);
   AppendNumberKey(keys, "i", id);
   keys += "C=1,q=2,";
-  AppendChunks(out, keys, "q=2,", Payload(frame, scale, {0, height, 0, frame.Width}, payload));
+  AppendChunks(out, keys, "q=2,", packing.Pack(frame, scale, {0, height, 0, frame.Width}));
 }
 
-void AppendKittyPartAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
-                       int top, int bottom, int left, int right, KittyPayload payload) {
+void AppendKittyPartWith(std::string& out, const FrameView& frame, int scale, uint32_t id,
+                         int top, int bottom, int left, int right, const KittyPacking& packing) {
   if (!Drawable(frame, scale)) return;
   top = std::max(top, 0);
   bottom = std::min(bottom, frame.Height * scale);
@@ -182,27 +136,22 @@ void AppendKittyPartAs(std::string& out, const FrameView& frame, int scale, uint
   if (top >= bottom || left >= right) return;   // before widening: no column is no edit
   left /= scale;
   right = (right + scale - 1) / scale;
-  AppendEdits(out, frame, scale, id, {top, bottom, left, right}, payload);
-}
-
-void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
-                       int bottom, KittyPayload payload) {
-  AppendKittyPartAs(out, frame, scale, id, top, bottom, 0, std::numeric_limits<int>::max(),
-                    payload);
+  AppendEdits(out, frame, scale, id, {top, bottom, left, right}, packing);
 }
 
 void AppendKittyFrame(std::string& out, const FrameView& frame, int scale, uint32_t id) {
-  AppendKittyFrameAs(out, frame, scale, id, KittyChosenPayload);
+  AppendKittyFrameWith(out, frame, scale, id, KittyRuns);
 }
 
 void AppendKittyRows(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
                      int bottom) {
-  AppendKittyRowsAs(out, frame, scale, id, top, bottom, KittyChosenPayload);
+  AppendKittyPartWith(out, frame, scale, id, top, bottom, 0, std::numeric_limits<int>::max(),
+                      KittyRuns);
 }
 
 void AppendKittyPart(std::string& out, const FrameView& frame, int scale, uint32_t id, int top,
                      int bottom, int left, int right) {
-  AppendKittyPartAs(out, frame, scale, id, top, bottom, left, right, KittyChosenPayload);
+  AppendKittyPartWith(out, frame, scale, id, top, bottom, left, right, KittyRuns);
 }
 
 void AppendKittyDelete(std::string& out, uint32_t id) {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 // Appends the commands that send the whole frame shown at `scale` as image `id` and show
 // it at the cursor (the cursor does not move), asking the terminal for no reply.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 // A part of the frame shown at a scale: the picture rows [Top, Bottom) of the frame
 // columns [Left, Right), each of those `scale` picture columns wide.

@@ -3,9 +3,9 @@
 // for the rest of the run.
 #include "platform/display/screens.h"
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/sdl_presenter.h"
-#include "platform/display/terminal.h"
+#include "platform/display/image_presenter.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ const Presenter* Chosen = nullptr;     // auto mode: the screen that opened firs
 
 bool OpenFirst() {
   if (Chosen) return Chosen->Open();
-  for (const Presenter* candidate : {&SdlPresenter, &TerminalPresenter(ipAny)}) {
+  for (const Presenter* candidate : {&SdlPresenter, &TerminalImagePresenter}) {
     if (!candidate->Open()) continue;
     Chosen = candidate;
     return true;
@@ -37,8 +37,8 @@ void ChosenClose() {
   if (Chosen) Chosen->Close();
 }
 
-void ChosenPresent(const FrameView& frame, int firstRow, int lastRow) {
-  if (Chosen) Chosen->Present(frame, firstRow, lastRow);
+void ChosenPresent(const FrameView& frame, const FrameChanges& changes) {
+  if (Chosen) Chosen->Present(frame, changes);
 }
 
 WaitOutcome ChosenWait(int timeoutMs, int inputFd) {
@@ -52,10 +52,10 @@ const Presenter AutoPresenter = {OpenFirst,  ChosenMode,    ChosenShow, ChosenHi
 
 void ChooseScreen(ScreenChoice choice) {
   Chosen = nullptr;
+  WantTerminalProtocol(choice == scKitty ? ipKitty : choice == scSixel ? ipSixel : ipAny);
   switch (choice) {
     case scAuto: ActivePresenter = &AutoPresenter; break;
     case scWindow: ActivePresenter = &SdlPresenter; break;
-    case scKitty: ActivePresenter = &TerminalPresenter(ipKitty); break;
-    case scSixel: ActivePresenter = &TerminalPresenter(ipSixel); break;
+    case scKitty: case scSixel: ActivePresenter = &TerminalImagePresenter; break;
   }
 }

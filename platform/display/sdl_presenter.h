@@ -1,7 +1,7 @@
 // The SDL2 window presenter, used by the program.
 #pragma once
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/picture_geometry.h"
 
 extern const Presenter SdlPresenter;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 // Appends one sixel image (DCS ... ST) of the picture rows [top, bottom) of the frame
 // shown at `scale` (picture row r shows frame row r / scale), full width. The image

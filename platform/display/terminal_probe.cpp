@@ -24,7 +24,7 @@ bool StartsWith(const char* text, std::string_view prefix) {
   return text != nullptr && std::string_view(text).starts_with(prefix);
 }
 
-bool Set(const char* name) {
+bool NonEmpty(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr && *value != '\0';
 }
@@ -39,7 +39,7 @@ bool KernelKnowsPixels() {
 // is never sent there (tmux shows it as the pane's title).
 bool InsideMultiplexer() {
   const char* term = std::getenv("TERM");
-  return Set("TMUX") || Set("STY") || StartsWith(term, "screen") || StartsWith(term, "tmux");
+  return NonEmpty("TMUX") || NonEmpty("STY") || StartsWith(term, "screen") || StartsWith(term, "tmux");
 }
 
 }  // namespace

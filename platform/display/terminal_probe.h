@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 struct TerminalAbilities {
   bool Kitty = false;         // shows images of the kitty graphics protocol

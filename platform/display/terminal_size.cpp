@@ -1,13 +1,12 @@
 // The terminal's size in pixels and its changes.
 #include "platform/display/terminal_size.h"
 
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
+
+#include "platform/console/resize.h"
 
 namespace {
 
@@ -29,20 +28,7 @@ int AreaFromCells(int cells, int cellSide) {
   return Believed(static_cast<long long>(cells) * cellSide, LargestAreaSide);
 }
 
-int WakeEnds[2] = {-1, -1};
-struct sigaction Before {};
-
-// Wakes the presenter's wait, and passes the signal on to the handler it replaced (the
-// console counts resizes for the line being edited).
-void OnResize(int signal) {
-  const int savedErrno = errno;
-  const char byte = 'w';
-  [[maybe_unused]] const ssize_t written = write(WakeEnds[1], &byte, 1);
-  errno = savedErrno;
-  const bool chained = !(Before.sa_flags & SA_SIGINFO) && Before.sa_handler != SIG_DFL &&
-                       Before.sa_handler != SIG_IGN;
-  if (chained) Before.sa_handler(signal);
-}
+int Taken = 0;     // the resize count last taken
 
 }  // namespace
 
@@ -86,34 +72,11 @@ TerminalGeometry CurrentGeometry(const TerminalAbilities& said) {
   return geometry;
 }
 
-bool WatchResizes() {
-  if (WakeEnds[0] >= 0) return true;
-  if (pipe2(WakeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-    WakeEnds[0] = WakeEnds[1] = -1;
-    return false;
-  }
-  struct sigaction action {};
-  action.sa_handler = OnResize;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGWINCH, &action, &Before);
-  return true;
-}
-
-void StopWatchingResizes() {
-  if (WakeEnds[0] < 0) return;
-  sigaction(SIGWINCH, &Before, nullptr);
-  close(WakeEnds[0]);
-  close(WakeEnds[1]);
-  WakeEnds[0] = WakeEnds[1] = -1;
-}
-
-int ResizeFd() { return WakeEnds[0]; }
-
 bool TakeResize() {
-  if (WakeEnds[0] < 0) return false;
-  char bytes[64];
-  bool any = false;
-  while (read(WakeEnds[0], bytes, sizeof bytes) > 0) any = true;
-  return any;
+  const int now = TerminalResizes();
+  const bool resized = now != Taken;
+  Taken = now;
+  return resized;
 }
+
+int ResizesTaken() { return Taken; }

@@ -1,6 +1,5 @@
-// The size of the terminal's screen in cells and pixels, and the signal of its changes:
-// SIGWINCH wakes a wait through a pipe, so that no change is missed between a check
-// and the wait.
+// The size of the terminal's screen in cells and pixels, and its changes as the
+// presenter has taken them from the console's resize count.
 #pragma once
 
 #include "platform/display/terminal_probe.h"
@@ -23,9 +22,8 @@ TerminalGeometry CurrentGeometry(const TerminalAbilities& said);
 // is unknown or smaller than the frame.
 int TerminalScale(int frameWidth, int frameHeight, int areaWidth, int areaHeight);
 
-// Watching for resizes: the handler writes to a pipe that waits poll on. ResizeFd is -1
-// while not watching. TakeResize empties the pipe and tells whether a resize came.
-bool WatchResizes();
-void StopWatchingResizes();
-int ResizeFd();
+// Whether the terminal was resized since the last take (the console counts resizes once
+// the presenter has it watch them); ResizesTaken is the count last taken, for a wait that
+// a resize is to end.
 bool TakeResize();
+int ResizesTaken();

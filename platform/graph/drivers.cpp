@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

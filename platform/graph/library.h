@@ -1,10 +1,11 @@
 // What the platform and the tests see of the graphics library beyond the BGI operations:
-// the adapter that detection finds, and the framebuffer itself.
+// the adapter that detection finds, the framebuffer itself, and the keeping of the frame
+// last shown.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 // The adapter family that detection reports when a display is reached: VGA unless the
 // command line (--adapter) or a test says otherwise (EGA, CGADriver or HercMono reach
@@ -18,3 +19,9 @@ void ForgetRegisteredDrivers();
 // The current framebuffer (palette indices) with its shape; empty before InitGraph.
 // Valid until the next change of mode.
 FrameView GraphFrame();
+
+// Brings the shown frame up to `frame` within the area drawn since the last present and
+// works out what changed: what DisplayPresent hands the presenter. A frame of another
+// size or kind than the shown one is taken whole. Changed stays valid until the next
+// call. Also for tests and benchmarks that drive a presenter themselves.
+FrameChanges TakeFrameChanges(const FrameView& frame, FrameArea drawn);

@@ -1,7 +1,7 @@
 // The library's side of the presenter: opening, hiding and closing it with the mode
-// changes, and handing it the rows drawn since the last present whenever the program
-// waits. Nothing is presented per pixel.
-#include "platform/display.h"
+// changes, and handing it the frame with what changed since the last present whenever
+// the program waits. Nothing is presented per pixel.
+#include "platform/graph/presenter.h"
 #include "platform/graph/library.h"
 #include "platform/graph/state.h"
 
@@ -25,6 +25,7 @@ bool OpenPresenter() {
 void ClosePresenter() {
   if (!GraphLib.PresenterOpen) return;
   ActivePresenter->Close();
+  ForgetShownFrame();
   GraphLib.PresenterOpen = false;
   PresenterWidth = PresenterHeight = 0;
 }
@@ -35,11 +36,13 @@ void HidePresenter() {
 }
 
 // Every entry into graphics: the whole new screen is to be presented, the window is
-// shown with the first present, and a close of the previous plot is forgotten.
+// shown with the first present, and a close of the previous plot is forgotten. A new
+// mode starts the presenter's picture anew, black: so does the shown frame.
 void PresenterEnterMode() {
   const ModeInfo& mode = *GraphLib.Mode;
   if (mode.Width != PresenterWidth || mode.Height != PresenterHeight) {
     ActivePresenter->SetMode(mode.Width, mode.Height, mode.AspectWidth, mode.AspectHeight);
+    ForgetShownFrame();
     PresenterWidth = mode.Width;
     PresenterHeight = mode.Height;
   }
@@ -62,14 +65,14 @@ FrameView GraphFrame() {
 
 bool DisplayActive() { return GraphLib.GraphicsOn; }
 
-// Hands over the changed rows first, so that a window being shown has its picture.
+// Hands over the changes first, so that a window being shown has its picture.
 void DisplayPresent() {
   if (!GraphLib.GraphicsOn) return;
   if (GraphLib.FirstChanged <= GraphLib.LastChanged) {
-    FrameView frame = GraphFrame();
-    frame.FirstChangedColumn = GraphLib.FirstChangedColumn;
-    frame.LastChangedColumn = GraphLib.LastChangedColumn;
-    ActivePresenter->Present(frame, GraphLib.FirstChanged, GraphLib.LastChanged);
+    const FrameView frame = GraphFrame();
+    const FrameArea drawn{GraphLib.FirstChanged, GraphLib.LastChanged,
+                          GraphLib.FirstChangedColumn, GraphLib.LastChangedColumn};
+    ActivePresenter->Present(frame, TakeFrameChanges(frame, drawn));
     GraphLib.FirstChanged = 0;
     GraphLib.LastChanged = -1;
   }

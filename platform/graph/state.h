@@ -1,12 +1,14 @@
 // The state of the graphics library: the framebuffer of palette indices, the current
-// driver and mode, and the drawing settings. One instance, shared by the library's files.
+// driver and mode, the drawing settings, and the frame last shown. One instance of each,
+// shared by the library's files.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/graph/drivers.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
+#include "platform/graph/presenter.h"
 
 struct GraphState {
   bool Initialised = false;       // between a successful InitGraph and CloseGraph
@@ -32,6 +34,15 @@ struct GraphState {
 };
 
 extern GraphState GraphLib;
+
+// The frame as the presenter last showed it, and the parts the last present changed.
+struct ShownState {
+  FrameView Shape;                // its size and kind; Pixels points into Pixels
+  std::vector<uint8_t> Pixels;    // Shape.Width x Shape.Height palette indices
+  std::vector<FrameArea> Changed;
+};
+
+extern ShownState Shown;
 
 // Widens the rectangle drawn since the last present by one pixel.
 inline void PixelChanged(int column, int row) {
@@ -70,6 +81,10 @@ bool OpenPresenter();             // true when the display is reached (or alread
 void ClosePresenter();
 void HidePresenter();
 void PresenterEnterMode();        // after the framebuffer took the size of a new mode
+
+// The shown frame (shown_frame.cpp): forgotten when the presenter starts a new mode or
+// closes, so that the next present hands over the whole frame.
+void ForgetShownFrame();
 
 // The adapter the display stands for, or grNotDetected (detect.cpp). The presenter must
 // be open.

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "tests/support/png.h"
 
 struct OwnedFrame {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/display/kitty.h"
-#include "platform/display/kitty_payload.h"
+#include "bench/kitty_payloads.h"
 #include "tests/display/encoder_frames.h"
 #include "tests/display/golden_fixture.h"
 #include "tests/display/kitty_decoder.h"

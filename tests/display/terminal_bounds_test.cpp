@@ -18,8 +18,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/display/terminal.h"
+#include "platform/console/console.h"
+#include "platform/display/image_presenter.h"
+#include "platform/graph/library.h"
 #include "tests/display/encoder_frames.h"
 #include "tests/display/kitty_decoder.h"
 #include "tests/display/sixel_decoder.h"
@@ -78,7 +79,16 @@ class TerminalBoundsTest : public testing::TestWithParam<Terminal> {
     close(slave_);
   }
 
-  const Presenter& presenter() { return TerminalPresenter(GetParam().Protocol); }
+  const Presenter& presenter() {
+    WantTerminalProtocol(GetParam().Protocol);
+    return TerminalImagePresenter;
+  }
+
+  // Hands the presenter the frame as the library does: what changed in the rows drawn.
+  void PresentRows(int first, int last) {
+    const FrameView view = frame_.View();
+    presenter().Present(view, TakeFrameChanges(view, {first, last, 0, view.Width - 1}));
+  }
 
   // Runs step with standard input and output on the pty, then waits until the terminal
   // side has read everything it wrote.
@@ -136,7 +146,7 @@ class TerminalBoundsTest : public testing::TestWithParam<Terminal> {
     OnPty([&] {
       opened = presenter().Open();
       presenter().SetMode(640, 480, 4, 3);
-      presenter().Present(frame_.View(), 0, 479);
+      PresentRows(0, 479);
       presenter().Show();
     });
     ASSERT_TRUE(opened);
@@ -145,7 +155,7 @@ class TerminalBoundsTest : public testing::TestWithParam<Terminal> {
   // One sweep step drawn and presented: a point and its column's strip mark.
   void Step(int column) {
     frame_ = WithSweepStep(frame_, column, 40 + column * 37 % 400, 14, 455, column % 2 ? 1 : 4);
-    OnPty([&] { presenter().Present(frame_.View(), 40, 463); });
+    OnPty([&] { PresentRows(40, 463); });
   }
 
   OwnedFrame frame_;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/options.h"
+#include "driver/options.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/console/text.h"
+#include "platform/text.h"
 
 TEST(Text, CutKeepsTheFirst255Characters) {
   EXPECT_EQ(CutText(std::string(300, 'a')), std::string(255, 'a'));

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 // What one call did besides its result.
 struct Effects {
@@ -27,7 +27,7 @@ Effects Observe(Call call) {
   TokenNodeTally before = TokenNodes;
   testing::internal::CaptureStdout();
   call();
-  ConsoleFlush();
+  ConsoleCheckSignals();
   std::string written = testing::internal::GetCapturedStdout();
   return {written, TokenNodes.Allocated - before.Allocated, TokenNodes.Released - before.Released};
 }

@@ -6,7 +6,7 @@
 #include <limits>
 #include <numbers>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
 
 namespace {

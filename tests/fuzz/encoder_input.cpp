@@ -7,9 +7,9 @@
 #include <limits>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/kitty.h"
-#include "platform/display/kitty_payload.h"
+#include "bench/kitty_payloads.h"
 #include "platform/display/sixel.h"
 #include "tests/display/kitty_decoder.h"
 #include "tests/display/sixel_decoder.h"

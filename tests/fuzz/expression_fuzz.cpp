@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
 #include "tests/fuzz/fuzz_check.h"
 #include "tests/fuzz/real_check.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console/text.h"
+#include "platform/text.h"
 #include "platform/integer.h"
 #include "tests/fuzz/fuzz_check.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/display/headless.h"
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 
 class GraphTest : public ::testing::Test {
  protected:

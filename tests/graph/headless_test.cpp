@@ -109,8 +109,10 @@ TEST_F(Headless, PresentsKeepTheRowsHandedOver) {
   HeadlessPresenter.SetMode(3, 4, 4, 3);
   const uint8_t first[12] = {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4};
   const uint8_t second[12] = {9, 9, 9, 8, 8, 8, 7, 7, 7, 6, 6, 6};
-  HeadlessPresenter.Present({3, 4, first, false, 4, 3}, 0, 3);
-  HeadlessPresenter.Present({3, 4, second, false, 4, 3}, 1, 2);   // rows 1 and 2 only
+  const FrameArea all{0, 3, 0, 2};
+  const FrameArea middle{1, 2, 0, 2};     // rows 1 and 2 only
+  HeadlessPresenter.Present({3, 4, first, false, 4, 3}, {all, {&all, 1}, false});
+  HeadlessPresenter.Present({3, 4, second, false, 4, 3}, {middle, {&middle, 1}, false});
   FrameView kept = HeadlessFrame();
   ASSERT_EQ(kept.Width, 3);
   ASSERT_EQ(kept.Height, 4);

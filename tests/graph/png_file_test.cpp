@@ -14,7 +14,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "platform/png_file.h"
+#include "driver/png_file.h"
 #include "tests/support/png.h"
 
 namespace {

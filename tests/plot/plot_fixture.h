@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "expr/tokens.h"
 #include "platform/display/headless.h"
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 #include "plot/plot.h"
 
 struct Screen {

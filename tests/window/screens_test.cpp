@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/screens.h"
 #include "platform/display/sdl_presenter.h"
-#include "platform/display/terminal.h"
+#include "platform/display/image_presenter.h"
 
 namespace {
 
@@ -45,17 +45,19 @@ class NoScreen : public testing::Test {
 struct ForcedCase {
   ScreenChoice Choice;
   const Presenter* Expected;
+  ImageProtocol Protocol;     // the terminal's protocol it looks for
 };
 
 TEST_F(NoScreen, AForcedScreenIsThePresenterOfItsKind) {
   const ForcedCase cases[] = {
-      {scWindow, &SdlPresenter},
-      {scKitty, &TerminalPresenter(ipKitty)},
-      {scSixel, &TerminalPresenter(ipSixel)},
+      {scWindow, &SdlPresenter, ipAny},
+      {scKitty, &TerminalImagePresenter, ipKitty},
+      {scSixel, &TerminalImagePresenter, ipSixel},
   };
   for (const ForcedCase& c : cases) {
     ChooseScreen(c.Choice);
     EXPECT_EQ(ActivePresenter, c.Expected) << c.Choice;
+    EXPECT_EQ(WantedTerminalProtocol(), c.Protocol) << c.Choice;
   }
 }
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <thread>
 
-#include "platform/console.h"
-#include "platform/display.h"
+#include "platform/console/console.h"
+#include "platform/graph/presenter.h"
 #include "platform/display/sdl_presenter.h"
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 #include "plot/plot.h"
 #include "tests/support/png.h"
 #include "tests/support/xvfb.h"

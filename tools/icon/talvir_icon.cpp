@@ -11,7 +11,7 @@
 
 #include "platform/display/headless.h"
 #include "platform/graph/library.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 
 namespace {
 

@@ -1,32 +1,23 @@
 // A PNG written to what its name stands for. A regular file appears whole or not at all:
-// it is written to a temporary file in the same folder (so that the rename stays on one
-// file system), then renamed over the target. A FIFO, a character device or standard
+// it is replaced by ReplaceFile (a temporary file in the same folder, then a rename),
+// after the links at its name are followed. A FIFO, a character device or standard
 // output cannot be renamed over without losing what they are, so they get the stream.
-#include "platform/png_file.h"
+#include "driver/png_file.h"
 
 #include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdio>
 #include <cstring>
-#include <random>
 
 #include "platform/display/headless.h"
+#include "platform/replace_file.h"
 
 namespace {
 
-constexpr int NameTries = 100;
 constexpr int MaxLinks = 40;        // the system's own limit on the links of one path
-
-// The temporary file while it exists, for DiscardPngTemporary. The two change together
-// only with every signal blocked, so that a handler never sees one without the other.
-char TemporaryName[PATH_MAX];
-volatile sig_atomic_t TemporaryExists = 0;
 
 // What a name stands for, and so how the frame is written to it.
 enum TargetKind : int {
@@ -42,27 +33,7 @@ struct Target {
   std::string Reason;
 };
 
-// Runs action with every signal blocked; errno as the action left it.
-template <typename Action>
-auto Unsignalled(Action action) {
-  sigset_t all;
-  sigset_t before;
-  sigfillset(&all);
-  sigprocmask(SIG_BLOCK, &all, &before);
-  const auto result = action();
-  const int reason = errno;
-  sigprocmask(SIG_SETMASK, &before, nullptr);
-  errno = reason;
-  return result;
-}
-
 std::string SystemReason() { return errno != 0 ? std::strerror(errno) : "write error"; }
-
-// The folder part of path, with its final slash; empty for a bare file name.
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
 
 // The name that the links at path end in (path itself when it is no link); a relative
 // link is read from the folder of the link. False, errno set, for a loop or a bad link.
@@ -101,77 +72,25 @@ Target TargetOf(const std::string& path) {
   return Refused("not a regular file, FIFO or character device");
 }
 
-// Creates the file name for writing and notes it for DiscardPngTemporary, both in one
-// step for a signal handler. O_EXCL with O_CREAT never follows a symbolic link at it.
-int OpenTemporary(const std::string& name) {
-  return Unsignalled([&name] {
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      std::memcpy(TemporaryName, name.c_str(), name.size() + 1);
-      TemporaryExists = 1;
-    }
-    return fd;
-  });
-}
-
-// A new temporary file in folder, opened for writing; -1 (errno set) when none could
-// be made.
-int CreateTemporary(const std::string& folder) {
-  std::random_device random;
-  for (int attempt = 0; attempt < NameTries; ++attempt) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, "%08x", static_cast<unsigned>(random()));
-    const std::string name = folder + ".talvir-" + suffix + ".tmp";
-    if (name.size() >= sizeof TemporaryName) {
-      errno = ENAMETOOLONG;
-      return -1;
-    }
-    const int fd = OpenTemporary(name);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
-}
-
-bool RenameTemporary(const std::string& path) {
-  return Unsignalled([&path] {
-    const bool renamed = rename(TemporaryName, path.c_str()) == 0;
-    if (renamed) TemporaryExists = 0;
-    return renamed;
-  });
-}
-
-void RemoveTemporary() {
-  Unsignalled([] {
-    unlink(TemporaryName);
-    TemporaryExists = 0;
-    return 0;
-  });
-}
-
-// Writes the frame, then closes fd; false (errno set where the system said why) on
-// failure. A file is flushed to the disk first.
-bool WriteAndClose(const FrameView& frame, int fd, bool toDisk) {
+// Writes the frame to fd, then closes it; false (errno set where the system said why)
+// on failure.
+bool WriteAndClose(const FrameView& frame, int fd) {
   errno = 0;
-  bool written = WriteFramePngTo(frame, fd) && (!toDisk || fsync(fd) == 0);
+  bool written = WriteFramePngTo(frame, fd);
   const int reason = errno;
   written = close(fd) == 0 && written;
   if (!written && reason != 0) errno = reason;
   return written;
 }
 
+// A new file, flushed to the disk before it takes the name, with the mode any new file
+// gets.
 bool WriteReplaced(const FrameView& frame, const std::string& path, std::string& error) {
-  const int fd = CreateTemporary(FolderOf(path));
-  if (fd < 0) {
-    error = SystemReason();
-    return false;
-  }
-  if (!WriteAndClose(frame, fd, true) || !RenameTemporary(path)) {
-    error = SystemReason();
-    RemoveTemporary();
-    return false;
-  }
-  return true;
+  const ReplaceRules rules{0666, true};
+  if (ReplaceFile(path, rules, [&frame](int fd) { return WriteFramePngTo(frame, fd); }))
+    return true;
+  error = SystemReason();
+  return false;
 }
 
 // Opening a FIFO waits for its reader. What stands there must still be a stream when it
@@ -196,7 +115,7 @@ int OpenStream(const std::string& path, std::string& error) {
 bool WriteStreamed(const FrameView& frame, const std::string& path, std::string& error) {
   const int fd = OpenStream(path, error);
   if (fd < 0) return false;
-  if (!WriteAndClose(frame, fd, false)) {
+  if (!WriteAndClose(frame, fd)) {
     error = SystemReason();
     return false;
   }
@@ -207,7 +126,7 @@ bool WriteStreamed(const FrameView& frame, const std::string& path, std::string&
 // is written and closed.
 bool WriteStandardOutput(const FrameView& frame, std::string& error) {
   const int fd = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-  if (fd < 0 || !WriteAndClose(frame, fd, false)) {
+  if (fd < 0 || !WriteAndClose(frame, fd)) {
     error = SystemReason();
     return false;
   }
@@ -226,8 +145,4 @@ bool WritePngFile(const FrameView& frame, const std::string& path, std::string& 
   }
   error = target.Reason;
   return false;
-}
-
-void DiscardPngTemporary() {
-  if (TemporaryExists) unlink(TemporaryName);
 }

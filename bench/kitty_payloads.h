@@ -1,22 +1,20 @@
-// The pixel formats the kitty encoder can send a picture in, for the benchmarks that
-// chose the one AppendKittyFrame and AppendKittyRows use, and for the tests of each.
+// The pixel formats the kitty encoder was measured in: the benchmark that chose the one
+// the program sends (kpRgbRuns, KittyRuns) and the tests that decode each use them.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 enum KittyPayload : int {
   kpRgb,         // f=24, three bytes a pixel as they are
   kpRgbZlib,     // f=24 deflated (o=z) by zlib
-  kpRgbRuns,     // f=24 deflated (o=z) from the frame's runs
+  kpRgbRuns,     // f=24 deflated (o=z) from the frame's runs: what the program sends
   kpRgbaRuns,    // f=32 deflated (o=z) from the frame's runs
 };
 
-// The format the public encoders use.
-extern const KittyPayload KittyChosenPayload;
-
+// AppendKittyFrame, AppendKittyRows and AppendKittyPart of kitty.h in a given format.
 void AppendKittyFrameAs(std::string& out, const FrameView& frame, int scale, uint32_t id,
                         KittyPayload payload);
 void AppendKittyRowsAs(std::string& out, const FrameView& frame, int scale, uint32_t id,

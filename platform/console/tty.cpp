@@ -1,7 +1,7 @@
 // Terminal modes and screens. The state lives in flags that the signal handlers may read
 // and in termios records set once at the start, so the routines that a handler calls use
 // nothing but tcsetattr and write.
-#include "platform/console/terminal.h"
+#include "platform/console/tty.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "platform/console/capabilities.h"
 #include "platform/console/input.h"
 #include "platform/console/write_all.h"
 
-TerminalInfo Terminal;
+StdioInfo Stdio;
 
 namespace {
 
@@ -53,7 +53,7 @@ void SetAttributes(const termios& settings) {
 
 void ApplyMode() {
   const bool wanted = ReadRaw || GraphicsRaw;
-  if (!Terminal.Input || wanted == static_cast<bool>(RawApplied)) return;
+  if (!Stdio.InputIsTerminal || wanted == static_cast<bool>(RawApplied)) return;
   SetAttributes(wanted ? Raw : Saved);
   RawApplied = wanted;
 }
@@ -74,17 +74,17 @@ bool WriteOut(const char* bytes, unsigned long length) {
 }
 
 void InitTerminal() {
-  Terminal.OutputTerminal = isatty(STDOUT_FILENO) == 1;
-  if (Terminal.OutputTerminal) {
+  Stdio.OutputIsTerminal = isatty(STDOUT_FILENO) == 1;
+  if (Stdio.OutputIsTerminal) {
     const TerminalCapabilities capabilities = LookUpCapabilities(std::getenv("TERM"));
-    Terminal.Output = capabilities.Sequences;
-    Terminal.AlternateScreen = capabilities.AlternateScreen;
+    Stdio.OutputTakesControls = capabilities.Sequences;
+    Stdio.AlternateScreen = capabilities.AlternateScreen;
   }
-  Terminal.Input = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &Saved) == 0;
-  if (!Terminal.Input) return;
+  Stdio.InputIsTerminal = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &Saved) == 0;
+  if (!Stdio.InputIsTerminal) return;
   Raw = RawFrom(Saved);
-  Terminal.Controls = {Saved.c_cc[VINTR], Saved.c_cc[VSUSP], Saved.c_cc[VEOF], Saved.c_cc[VERASE]};
-  Terminal.FlushOnControls = (Saved.c_lflag & NOFLSH) == 0;
+  Stdio.Controls = {Saved.c_cc[VINTR], Saved.c_cc[VSUSP], Saved.c_cc[VEOF], Saved.c_cc[VERASE]};
+  Stdio.FlushOnControls = (Saved.c_lflag & NOFLSH) == 0;
 }
 
 void SetReadRaw(bool on) {
@@ -98,7 +98,7 @@ void SetGraphicsRaw(bool on) {
 }
 
 void EnterAlternateScreen() {
-  if (!Terminal.AlternateScreen || AltWanted) return;
+  if (!Stdio.AlternateScreen || AltWanted) return;
   WriteFixed(EnterAlt);
   AltWanted = 1;
   AltApplied = 1;
@@ -121,14 +121,14 @@ bool LeaveAlternateScreen() {
 bool OnAlternateScreen() { return AltApplied; }
 
 void FlushTypedAhead() {
-  if (!Terminal.FlushOnControls) return;
+  if (!Stdio.FlushOnControls) return;
   TypeAhead.clear();
   tcflush(STDIN_FILENO, TCIFLUSH);
 }
 
 int TerminalWidth() {
   winsize size {};
-  if (!Terminal.Output || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) < 0) return 0;
+  if (!Stdio.OutputTakesControls || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) < 0) return 0;
   return size.ws_col;
 }
 
@@ -137,7 +137,7 @@ void RestoreConsole() {
   ReadRaw = 0;
   GraphicsRaw = 0;
   AltWanted = 0;
-  if (Terminal.Input) SetAttributes(Saved);
+  if (Stdio.InputIsTerminal) SetAttributes(Saved);
 }
 
 void ConsoleSuspendTerminal() {

@@ -39,8 +39,11 @@ void ConsoleRedrawLine();
 void ConsoleWrite(std::string_view text);
 void ConsoleWriteLn(std::string_view text = {});
 
-// Writes everything written so far (after every prompt). Checked.
-void ConsoleFlush();
+// Acts on a signal recorded since the last console operation: the break key ends the
+// program, a stop stops it (see CheckSignals). Called after every prompt, where the
+// dialogue waits next. Output is not buffered, so a prompt needs no flush: every write
+// has reached standard output already.
+void ConsoleCheckSignals();
 
 // Unchecked write and flush for the farewell, which never fails: false on an error.
 bool ConsoleTryWrite(std::string_view text);
@@ -48,7 +51,8 @@ bool ConsoleTryWrite(std::string_view text);
 // Which history an answer belongs to: each prompt recalls its own earlier answers.
 enum HistorySlot : int { hsFunction = 0, hsZoom = 1 };
 
-// Reads one line (at most 255 characters kept). Empty at the end of input. Checked.
+// Reads one line (at most MaxTextLength characters kept). Empty at the end of input.
+// Checked.
 std::string ConsoleReadLine(HistorySlot history);
 
 // Waits for one key, not echoed. Returns at once at the end of piped input or when the

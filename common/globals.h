@@ -18,7 +18,7 @@ enum StatusValue : uint8_t {
 };
 
 extern uint8_t StatusCode;
-extern std::string FunctionText;   // at most 255 characters
+extern std::string FunctionText;   // at most MaxTextLength characters (platform/text.h)
 extern int16_t ZoomFactor;         // pixels per unit on both axes
 
 constexpr int16_t DefaultZoom = 50;

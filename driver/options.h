@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/globals.h"
+#include "common/globals.h"
 #include "platform/display/screens.h"
-#include "plot/graph.h"
+#include "platform/graph/graph.h"
 
 enum OptionAction : int {
   oaRun,        // the interactive program

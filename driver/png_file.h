@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/display.h"
+#include "platform/graph/presenter.h"
 
 // The name that stands for standard output.
 inline constexpr const char* StandardOutputName = "-";
@@ -17,8 +17,6 @@ inline constexpr const char* StandardOutputName = "-";
 // - a FIFO, a character device or "-" (standard output): written in place, as a stream;
 // - anything else (a folder, a socket) is refused.
 // On failure no temporary file is left and error says why (the system's text, one line).
+// A signal that ends the program meanwhile leaves none either (DiscardReplacement).
 bool WritePngFile(const FrameView& frame, const std::string& path, std::string& error);
 
-// Removes the temporary file while one is being written. Safe in a signal handler: a
-// signal that ends the program calls it, so that an interrupted write leaves nothing.
-void DiscardPngTemporary();

@@ -1,13 +1,13 @@
 // The command line: each option is a row of a table (its name, whether it takes a
 // value, the routine that records it); the parser walks the arguments once, in order.
-#include "platform/options.h"
+#include "driver/options.h"
 
 #include <array>
 
+#include "driver/zoom.h"
 #include "platform/console/keys.h"
-#include "platform/console/text.h"
+#include "platform/text.h"
 #include "platform/console/visible.h"
-#include "platform/integer.h"
 #include "talvir_version.h"
 
 namespace {
@@ -91,22 +91,12 @@ void TakePng(Parse& parse, std::string_view value) {
   parse.Line.PngFile = value;
 }
 
-// The zoom answer's own rules: empty is the default, "$" hexadecimal, the sign dropped,
-// and the magnitude from 1 to MaxZoom.
+// The zoom answer's own rule (driver/zoom.h).
 void TakeZoom(Parse& parse, std::string_view value) {
   parse.ZoomGiven = true;
-  if (value.empty()) {
-    parse.Line.Zoom = DefaultZoom;
-    return;
-  }
-  int32_t number = 0;
-  const uint32_t magnitude = !TextToInt32(value, number) ? 0
-                             : number < 0 ? 0u - static_cast<uint32_t>(number)
-                                          : static_cast<uint32_t>(number);
-  if (magnitude == 0 || magnitude > static_cast<uint32_t>(MaxZoom))
+  if (ReadZoomAnswer(value, parse.Line.Zoom) != zrAccepted)
     return Fail(parse, "invalid zoom factor " + QuotedArgument(value) +
-                           " (a whole number from 1 to 1000)");
-  parse.Line.Zoom = static_cast<int16_t>(magnitude);
+                           " (a whole number from 1 to " + std::to_string(MaxZoom) + ")");
 }
 
 struct OptionRow {

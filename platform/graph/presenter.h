@@ -1,13 +1,15 @@
 // The presenter: what shows the graphics library's framebuffer and delivers the keys
-// pressed in its window. Five exist: the SDL2 window (X11 or Wayland), the terminal's
-// own images through the kitty graphics protocol and through sixel, the automatic
-// choice among those, and the headless one of --png, the tests and the benchmarks.
+// pressed in its window. Four exist: the SDL2 window (X11 or Wayland), the terminal's
+// own images (kitty graphics protocol or sixel), the automatic choice among those, and
+// the headless one of --png, the tests and the benchmarks. The library keeps the frame
+// last shown and works out what changed since; a presenter only encodes and sends.
 // The command line chooses among them; above the graphics library and the console only
 // the plot's tracer learns anything of the one active, through WindowClosed.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 // The standard 16 colours as 0xRRGGBB.
 constexpr std::array<uint32_t, 16> Palette16 = {
@@ -23,8 +25,26 @@ struct FrameView {
   bool TwoColour = false;     // shown as 0 black, every other value white
   int AspectWidth = 4;        // the shape the picture is shown in (4:3 for
   int AspectHeight = 3;       // modes with non-square pixels)
-  int FirstChangedColumn = 0;           // in a present, the columns of its rows that
-  int LastChangedColumn = 1 << 30;      // may have changed; the rest did not
+};
+
+// A rectangle of a frame: rows Top..Bottom and columns Left..Right, inclusive; empty
+// when Bottom < Top or Right < Left.
+struct FrameArea {
+  int Top = 0;
+  int Bottom = -1;
+  int Left = 0;
+  int Right = -1;
+  bool operator==(const FrameArea&) const = default;
+};
+
+// What a present hands over besides the frame.
+struct FrameChanges {
+  FrameArea Drawn;                      // drawn since the last present
+  // The parts whose pixels differ from the frame shown before, top to bottom: one for
+  // each run of changed rows, as wide as the columns that changed in its rows.
+  std::span<const FrameArea> Changed;
+  bool Whole = false;                   // the frame shown before was of another size or
+                                        // kind (or none): all of the frame is new
 };
 
 // The colour of a pixel value as 0xRRGGBB.
@@ -47,7 +67,7 @@ struct Presenter {
   void (*Show)();                                   // show and raise
   void (*Hide)();                                   // hide; unread window keys are dropped
   void (*Close)();                                  // destroy the window, leave the display
-  void (*Present)(const FrameView& frame, int firstRow, int lastRow);
+  void (*Present)(const FrameView& frame, const FrameChanges& changes);
   // Waits for the first of: a window event, input on inputFd (-1: none), the timeout
   // (negative: no limit). Never busy.
   WaitOutcome (*Wait)(int timeoutMs, int inputFd);
@@ -59,6 +79,10 @@ extern const Presenter* ActivePresenter;   // headless unless the program chose 
 // Provided by the graphics library for the console's waits.
 bool DisplayActive();    // graphics mode is on: the window is the screen
 void DisplayPresent();   // shows the rows drawn since the last present
+// The frame as last presented (shape and kind included); empty before the first present
+// and after the presenter closed. What a presenter redraws from when it must redraw
+// whole (a resize, an expose, a resume).
+FrameView ShownFrame();
 
 // Set when the window was closed during a plot; cleared on every entry into graphics.
 extern bool WindowClosed;

@@ -1,5 +1,5 @@
 // Storage of the shared globals.
-#include "driver/globals.h"
+#include "common/globals.h"
 
 uint8_t StatusCode = stOk;
 std::string FunctionText;

@@ -1,21 +1,21 @@
-// The terminal behind standard input and output: the settings it had at the start, raw
+// The tty behind standard input and output (`Stdio` says what they are): the settings it had at the start, raw
 // mode (no echo, no line editing of its own, no signals from its keys) while a line or a
 // key is read and while graphics mode is on, and the alternate screen of graphics mode.
 #pragma once
 
 #include "platform/console/keys.h"
 
-struct TerminalInfo {
-  bool Input = false;      // standard input is a terminal: keys are read in raw mode
-  bool Output = false;     // standard output is a terminal: control sequences may be sent
-                           // (TERM names one that has the console's sequences)
-  bool OutputTerminal = false;    // standard output is a terminal, with sequences or without
-  bool AlternateScreen = false;   // the terminal has an alternate screen
-  ControlChars Controls;   // its break, suspend, end-of-file and erase characters
-  bool FlushOnControls = false;   // the break and suspend keys drop typed-ahead input
+// What standard input and output are, found once at the start.
+struct StdioInfo {
+  bool InputIsTerminal = false;      // keys are read in raw mode
+  bool OutputIsTerminal = false;     // with control sequences or without
+  bool OutputTakesControls = false;  // a terminal whose TERM has the console's sequences
+  bool AlternateScreen = false;      // the terminal has an alternate screen
+  ControlChars Controls;             // its break, suspend, end-of-file and erase characters
+  bool FlushOnControls = false;      // the break and suspend keys drop typed-ahead input
 };
 
-extern TerminalInfo Terminal;
+extern StdioInfo Stdio;
 
 // Finds out what standard input and output are and remembers the terminal's settings.
 void InitTerminal();
