@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal image encoders cost: the bytes and the encode time of a whole frame
 // (the golden sin(x) screen) and of one sweep step (a point and its strip mark, full
 // width and as its column only) per protocol at scales 1 to 3, and of a whole frame in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluator against a peer: the values of one whole sweep (639 columns at zoom 50)
 // of the same functions, by TALVIR's token list walk with 40-bit reals and by muparser
 // with doubles. The functions are written so that both read them alike (no step where

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kept answers: reading the most a history file may give (its newest megabyte), and
 // saving one answer into a full file (lock, read again, write a new file, rename), which
 // happens after every answer typed, and the most an answer waits while another program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kitty pixel formats besides the program's own, as packings of the kitty encoder:
 // the scaled pixels as they are, the same deflated by zlib, and the frame's runs
 // deflated with an opaque alpha byte.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixel formats the kitty encoder was measured in: the benchmark that chose the one
 // the program sends (kpRgbRuns, KittyRuns) and the tests that decode each use them.
 #pragma once

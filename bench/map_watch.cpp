@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows mapped on a private X server, watched through a connection of the
 // benchmarks' own.
 #include "bench/map_watch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measuring program: runs the measurements named on its command line (startup,
 // scales, plot, sweep; all of them without arguments) and prints their figures.
 #include "bench/measure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-program measurements of TALVIR under a private Xvfb, each printing its figures:
 // the start to the first prompt, a whole plot of the real program (CPU share, peak
 // memory, the key to the next prompt), and a sweep of the real tracer in this process

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program under a private Xvfb, as a user runs it: how long from its start to
 // the first prompt and to a shown window, and over a whole plot of sin(x) at zoom 50 the
 // share of a core it takes during the sweep, its peak memory, and the time from the key

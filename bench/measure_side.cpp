@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TALVIR and gnuplot side by side, each in a pseudo-terminal of its own on an Xvfb of
 // its own: the start to the first prompt, and at window scales 1 to 3 the time from the
 // Enter of the zoom answer to the first drawn frame, the CPU of one sweep step and the

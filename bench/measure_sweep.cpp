@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real curve tracer in this process with the window as the presenter, under a
 // private Xvfb: the wall time of a whole sweep of sin(x) at zoom 50 against the ideal
 // (639 pauses of 100 ms) and the CPU it takes, evaluation and presents included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What one step of a sweep costs, at window scales 1, 2 and 3 under a private Xvfb: the
 // column evaluated and drawn, presented, and the pause's wait. A sweep makes ten of
 // these a second; the counters give the CPU of a step and the share of a core that

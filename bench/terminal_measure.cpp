@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal presenter costs, for kitty and sixel: the program's side of a pty
 // whose other side is a fake terminal that answers the probe at once and counts the
 // bytes it receives. Figures: the probe, the first frame (encoded and written whole),

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # What `cmake --install` puts where: the program, its manual page, the desktop entry,
 # the icon in the sizes of the hicolor theme (drawn at build time by talvir_icon), the
 # shell completions where bash, zsh and fish look for them, and the licence and NEWS.

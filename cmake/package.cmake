@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package, made by CPack's DEB generator (tools/package builds it).
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME talvir)

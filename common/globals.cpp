@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Storage of the shared globals.
 #include "common/globals.h"
 

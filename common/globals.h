@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The globals shared by the subsystems: the status byte, the user's request and the
 // constants of the dialogue.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // ReadFunction: the function prompt and the zoom question.
 #include <cstdint>
 #include <string>

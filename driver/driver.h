@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program driver: the prompt loop and the whole text dialogue.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's entry: the command line first; then either the interactive program
 // (the platform, the chosen screen and adapter, then Main, which never returns), an
 // answer to --help or --version, or one plot screen written to a PNG file.

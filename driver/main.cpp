@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Main: brings graphics up, shows the banner and runs the prompt loop.
 #include "driver/driver.h"
 #include "driver/pass.h"

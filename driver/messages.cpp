@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixed texts of the dialogue: the banner, the error line and the farewell.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: each option is a row of a table (its name, whether it takes a
 // value, the routine that records it); the parser walks the arguments once, in order.
 #include "driver/options.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: a pure function from the arguments to a plain record saying what
 // the program is asked to do, or the one-line message of a usage error.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One pass of the program: the token list, the plot screen with its curve, text again.
 #include "driver/pass.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One pass of the program for a function: from FunctionText and ZoomFactor to the
 // finished plot screen, and back to text. The prompt loop and --png both run it.
 #pragma once

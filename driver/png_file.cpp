@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG written to what its name stands for. A regular file appears whole or not at all:
 // it is replaced by ReplaceFile (a temporary file in the same folder, then a rename),
 // after the links at its name are followed. A FIFO, a character device or standard

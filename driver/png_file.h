@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A frame written as a PNG to what a file name stands for: a file replaced whole or not
 // at all, or a FIFO, a device or standard output written in place.
 #pragma once

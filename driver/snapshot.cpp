@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One plot screen drawn without a user: a pass of the prompt loop on the headless
 // presenter, with the frame kept before graphics shut down.
 #include "driver/snapshot.h"

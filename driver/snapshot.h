@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plot screen of one function as it stands after the whole sweep, drawn by the
 // program's own plot screen and curve tracer on the headless presenter.
 #pragma once

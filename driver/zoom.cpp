@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoom answer's conversion and range check.
 #include "driver/zoom.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoom answer's rule, the same for the zoom question and for --zoom: empty is
 // DefaultZoom; otherwise a whole number by the text-to-integer conversion ("$" for
 // hexadecimal), its sign dropped, and the magnitude from 1 to MaxZoom.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluator: the value of the function at one x, found by walking the token list
 // once, left to right. Operators apply strictly in the order they come, with no
 // precedence; a function applies to the one operand that follows it; parentheses group.

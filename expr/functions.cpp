@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fourteen handlers of the function and operator tables. Those with a domain test
 // return 0 and set StatusCode to stUndefined where the test fails. Values beyond the
 // range of Real (an infinity, or NaN) are carried through without a test.

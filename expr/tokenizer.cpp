@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokenizer: one left-to-right scan of the function text that classes every
 // character, gathers digits into numbers and letters into names, tests each new token
 // against the pending one and closes the pending one into a node of the token list.

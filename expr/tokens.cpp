@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The token list (one heap block per node, released node by node) and the two constant
 // tables through which tokens reach their handlers.
 #include "expr/tokens.h"

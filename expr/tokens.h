@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The expression engine: the token list and its node record, the token kinds, the
 // function and operator tables, and the routines of the tokenizer, the evaluator and
 // the handlers that the tables point to.

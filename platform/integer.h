@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-to-integer conversion of the zoom answer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real arithmetic: each operation rounds its double result to 40 bits by integer
 // operations on the double's 13 lowest significand bits. Only when those bits lie exactly
 // halfway between two Reals does the rounding need the sign of the operation's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Real: the number type of every computed value, with the precision and range of the
 // original 6-byte real (40 significant bits, magnitudes from 2^-128 to below 2^127).
 // A Real always holds a double whose value fits that format, or a signed infinity

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Ziv's rounding test: both ends of the error interval are rounded to 40 bits; when they
 // agree (and neither is exactly halfway between two Reals) every value between them,
 // the exact result included, rounds to that Real.

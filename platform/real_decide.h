@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rounding test of the elementary functions of Real (Ziv's test): an approximation
 // with a proven error bound decides the correctly rounded Real only when every value
 // within the bound rounds to the same Real. Otherwise the caller computes again with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sine, cosine, arctangent, natural logarithm and exponential of a Real, correctly
 // rounded to the nearest Real (ties to even) without the C library: the special cases
 // here, then the quick double evaluation (real_quick.cpp), the

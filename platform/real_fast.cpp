@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fast evaluations in 64- and 128-bit fixed point: a table value at a nearby point and
 // a short Taylor polynomial of the small remainder, summed by Horner's rule on integers.
 // The error bounds are counted in units of the last place ("units"): a coefficient

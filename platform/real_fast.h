@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fast evaluation of the elementary functions of Real in 64-bit fixed point with
 // tables, each giving an estimate with a proven error bound (false where it does not
 // apply). real_elementary.cpp decides the rounding from it or falls back to real_slow.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Quick evaluations in double arithmetic. u = 2^-53 is the unit roundoff: each + - * /
 // of doubles errs by at most u times its result. Each function keeps its main term
 // exact or from a table (error u) and adds a small correction whose own rounding errors

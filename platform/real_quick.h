@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The quick evaluation of the elementary functions of a Real in
 // double arithmetic (only the correctly rounded + - * / of IEEE 754, no fused
 // multiply-add), with a proven relative error bound: true, with the Real set, when that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Payne and Hanek's reduction. x = m * 2^e (m of 40 bits) times 2/pi is m times the bits
 // of 2/pi, shifted by e: only the bits from weight 2^1 down matter (the quadrant and the
 // fraction), so the 1536 bits of 2/pi kept reach far below what any word count needs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Argument reduction of the sine and cosine: |x| = (Quadrant + f) * pi/2 with
 // |f| <= 1/2, exact for every Real up to 2^127 (Payne and Hanek's method: the Real's
 // 40-bit significand times enough bits of 2/pi).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Slow evaluations by Taylor and Euler series in multi-word fixed point. Every value is
 // held as S * 2^-K with S of order 1, so that tiny arguments and results keep their
 // relative precision. The bounds count ulps of the last word: each truncating product

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The slow evaluation of the elementary functions of Real: series summed in multi-word
 // fixed point with `count` words (64 * (count - 1) fraction bits), each result with a
 // proven bound on its error. Arguments are finite, nonzero and already past the

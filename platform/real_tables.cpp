@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constants of the elementary functions of Real, printed by
 // tools/real_constants/generate.cpp (MPFR at 2000 bits). Do not edit by hand.
 #include "platform/real_tables.h"

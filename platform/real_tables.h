@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Constants of the elementary functions of Real: multi-word values of pi/2, ln 2 and
 // 2/pi, and the tables of the fast evaluations. The values are in real_tables.cpp,
 // printed once by tools/real_constants/generate.cpp from MPFR.

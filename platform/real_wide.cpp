@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Multi-word fixed-point arithmetic: schoolbook products and bit-by-bit long division.
 // Slow but simple; the elementary functions use it only where their fast evaluation
 // cannot decide a rounding.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Multi-word fixed-point numbers for the slow, exact-enough evaluation of the elementary
 // functions of Real. A Wide holds Words[0] as a signed 64-bit integer part and
 // Words[1 .. count-1] as the fraction, most significant first, in two's complement:

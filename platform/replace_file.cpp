@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file by a temporary file and a rename: the temporary file's name, random
 // in the target's folder, kept for a signal handler while the file exists.
 #include "platform/replace_file.h"

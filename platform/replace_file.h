@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file replaced whole or not at all: the new contents go into a temporary file in the
 // same folder (so that the rename stays on one file system), which is then renamed over
 // the file's name. A reader sees the old file or the whole new one, never part of one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run time: the exit-procedure slot, Halt, run-time errors and the signals. Handlers
 // only record, except while the program waits in the window's event loop, and in a run
 // without a user, which has no console operation to look at the record: there they act

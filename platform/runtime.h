@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The run time: the exit-procedure slot, the one way out of the program (Halt),
 // run-time errors and the signals.
 #pragma once

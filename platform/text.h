@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts: counted strings of at most MaxTextLength characters, and the longest line the
 // keyboard gives. Every cut to that length goes through CutText, so no other code
 // truncates by hand.

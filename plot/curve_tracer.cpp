@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The curve tracer: one column of the plot area every 100 ms, left to right: the
 // function's value, its point when it lies inside the area, and a mark in the strip
 // along the bottom telling plotted (blue), off the area (red) or undefined (light grey).

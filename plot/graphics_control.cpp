@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GraphicsControl: the one routine that changes the state of the screen, and the two
 // globals with the size of the current graphics mode.
 #include "common/globals.h"

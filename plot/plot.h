@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plotting: graphics mode control, the plot screen with its captions and axes, and the
 // curve tracer. All drawing goes through the operations of platform/graph/graph.h.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plot screen: the two caption boxes, the plot area and its labelled axes; then
 // the curve, one key, and the release of the token list.
 #include <string>

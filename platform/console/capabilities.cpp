@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal capabilities from the terminfo database (libtinfo): the description of TERM
 // is read once at the start, checked for the sequences the console sends, and dropped.
 #include "platform/console/capabilities.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal named by TERM can be sent: the cursor movements and erasing of the
 // line editor and the clearing of the screen (all ECMA-48 sequences, "ESC ["), and the
 // alternate screen. A terminal whose description lacks them, or whose sequences are

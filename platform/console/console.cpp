@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's output: checked writes of the dialogue's texts to standard output, the
 // line the cursor stands on, and the text screen on the changes of graphics mode.
 #include "platform/console/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console: text output, line input (edited on a terminal, echoed from a pipe),
 // the single-key read, the pause, and the terminal modes that follow graphics mode.
 // Every statement checks its I/O: a failure ends the program with run-time error 100

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history file: where it is, reading its newest part, and saving it so that two
 // programs at once never damage it. A save re-reads the file under a lock on its folder,
 // adds this run's unsaved answers and puts a new file in place (ReplaceFile), so a reader

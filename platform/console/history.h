@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The answers kept between runs: each prompt's answers typed at a terminal, recalled with
 // Up in this run and the next ones. They live in $XDG_STATE_HOME/talvir/history (by
 // default ~/.local/state/talvir/history), read on first use and saved after each answer;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history file's lines: escaping, parsing and writing them.
 #include "platform/console/history_format.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history file's format, pure: one answer a line, its prompt's letter, a blank and
 // the answer, with the backslash and the control bytes written as escapes ("\\", "\xHH");
 // every other byte (UTF-8 too) stands for itself. Lines starting with "#" are comments.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading standard input: chunks into the type-ahead queue, waits for it in the one
 // wait (a signal or a resize of the line being edited ends them), and one key at a time
 // for terminals.

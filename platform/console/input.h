@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Standard input: the bytes read and not used yet (type-ahead, kept from one read to the
 // next and shared by line and key reads), waits that no signal slips past, and the keys
 // of a terminal.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key decoding: one key from the start of the bytes a terminal sent, and the screen
 // width of UTF-8 text.
 #include "platform/console/keys.h"

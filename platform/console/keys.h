@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from the terminal: the decoding of the bytes a terminal sends (UTF-8 characters,
 // control characters, escape sequences) into one key each, and the screen width of a
 // character. Pure: no I/O.

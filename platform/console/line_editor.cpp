@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor's core: keys change the line, and the terminal is told the least that
 // shows the change. The text may span several rows. Places are worked out the way a
 // terminal puts what it is sent: a character that fills a row leaves the cursor in the

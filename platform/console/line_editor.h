@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor's core: the line being typed after a prompt, its cursor, the earlier
 // answers to the same prompt, and what one key does to them and to the terminal. Pure:
 // the bytes for the terminal are returned, nothing is read or written here. They are

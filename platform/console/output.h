@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the console's parts share of its output: writes that are not text of the
 // dialogue (the echo of the keys, cursor movements), and the line the cursor stands on,
 // which is written again after the program was stopped and continued.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deadlines of the pauses (each the one before plus its length, within a run) and
 // the time left until a deadline, the one count of it every wait uses.
 #include "platform/console/pacing.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deadlines of the waits: a run of pauses keeps to the clock, and a wait is told how
 // long is left until its deadline.
 #pragma once

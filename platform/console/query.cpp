@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Questions to the terminal: asked in raw mode, so that the replies are neither echoed
 // nor held back for a line, with the keys typed meanwhile kept for the next read; and
 // the replies still on their way read off before the program ends.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's reads: a line (edited on a terminal, taken as it comes from a pipe or a
 // file and echoed) and a single key.
 #include <algorithm>

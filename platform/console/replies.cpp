@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of terminal replies among the input: the kitty graphics reply (APC G ... ST),
 // the primary device attributes (CSI ? ... c) and the window-size reports (CSI 4 ; h ; w t,
 // CSI 6 ; h ; w t) are recognised and taken out; anything else is a key and passes. One

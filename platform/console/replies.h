@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replies of the terminal to the program's queries: recognised among the keys typed
 // ahead and taken out of them, so that no reply ever reaches a prompt. The reader sees
 // the input as it streams in: a reply split over reads is put together, one of any length

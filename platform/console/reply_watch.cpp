@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's replies over a run: the question with its deadline, the reader that
 // takes every reply out of the terminal's input from then on (late ones, and the ones to
 // the image commands of a terminal that answers them anyway), and how long a reply's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SIGWINCH handler: it only counts.
 #include "platform/console/resize.h"
 

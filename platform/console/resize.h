@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resizes of the terminal on standard output: SIGWINCH counted by the one handler of
 // it, so that the line being edited and the terminal presenter's picture can be drawn
 // again. The one wait unblocks SIGWINCH while it sleeps, so a resize ends a wait that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal modes and screens. The state lives in flags that the signal handlers may read
 // and in termios records set once at the start, so the routines that a handler calls use
 // nothing but tcsetattr and write.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tty behind standard input and output (`Stdio` says what they are): the settings it had at the start, raw
 // mode (no echo, no line editing of its own, no signals from its keys) while a line or a
 // key is read and while graphics mode is on, and the alternate screen of graphics mode.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Caret notation for the control characters of a text.
 #include "platform/console/visible.h"
 

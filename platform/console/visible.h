@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text made harmless for a terminal: every control character shown in caret notation as
 // `cat -v` shows it, so that text from elsewhere (a piped answer) can be echoed without
 // moving the cursor, setting the title or writing the clipboard. Pure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pause and the key wait. While the window is the screen they wait in the window's
 // own event wait, so its keys and its close button are seen at once, and on a terminal
 // they watch its input too, so that the break key typed there acts at once. The end of a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The console's waits while the plot window is the screen.
 #pragma once
 

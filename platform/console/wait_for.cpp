@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait (see wait_for.h). The signals the run time records, and SIGWINCH, are
 // blocked while the wait looks at the flags and the resize count, and ppoll unblocks
 // them only while it sleeps: a signal that comes after the look is delivered inside

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait of the program: for the first of the terminal's input, a presenter's own
 // descriptors, a signal the run time records, a resize of the terminal and a deadline.
 // Every wait of the console and of the presenters goes through it, so none can miss a

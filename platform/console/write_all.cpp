@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole writes to a file descriptor: a write cut short by a signal or by a full pipe
 // goes on with the bytes it left.
 #include "platform/console/write_all.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a whole run of bytes to a file descriptor, for the console's own writes: the
 // dialogue on standard output, the questions to the terminal and the history file.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bounded wait for a display server's answer: the console's one wait on the
 // server's descriptor, its ends told in the probes' terms.
 #include "platform/display/answer_wait.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A bounded wait for a display server's answer while the window starts: a server that
 // accepts the connection and never answers counts as absent once the time is up, and
 // the signals the run time records are acted on at once instead of waiting behind it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless presenter: a stand-in window that keeps the presented frame in memory,
 // counts pauses instead of sleeping, and replays window events that a test queued.
 #include "platform/display/headless.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless presenter, for --png, tests and benchmarks: it keeps the last presented
 // frame, counts what the library and the console asked of it, never sleeps, and delivers
 // the window events a test queued. HeadlessPresenter itself is declared in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files of frames, for --png, for tests and for reviewing golden images: 8-bit RGB
 // through libpng, each pixel in the colour the presenter shows it in.
 #include <png.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal presenter: the plot screen as images at the top-left corner of the
 // terminal, in the protocol the terminal has (kitty or sixel, a record of routines). The
 // terminal gets the whole frame, as the library keeps it, when the plot screen is shown,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image presenter: the plot screen shown by the terminal itself, as kitty or
 // sixel images at the top-left corner of its screen, while the dialogue stays there too.
 #pragma once

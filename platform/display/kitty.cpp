@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kitty graphics protocol encoder: the picture in exact colours, packed by a
 // KittyPacking (the program's own deflates the frame's runs), in base64 chunks of at most
 // 4096 bytes; updates edit a rectangle of the image's root frame in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kitty graphics protocol encoder: a 16-colour frame, scaled by a whole factor, sent
 // as one image with exact colours, and later updates of rectangles of it in place.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the kitty encoder packs a picture's pixels into its commands. The program sends
 // one packing, KittyRuns (kitty.h uses it); the benchmarks that chose it, and the tests
 // that decode the others, pass their own through the encoders below.

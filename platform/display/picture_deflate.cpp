@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture deflater. Each frame row is cut into runs of one colour. A picture row is
 // written as those runs, each a literal pixel and a copy of it (or only a copy when it
 // continues the colour before it), except where several runs in a row are the same as

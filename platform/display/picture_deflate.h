@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A zlib stream of a scaled frame's picture rows, written straight from the frame's runs
 // of one colour: the time and size follow the runs, not the pixels, so a picture at
 // scale 3 costs about what it costs at scale 1.

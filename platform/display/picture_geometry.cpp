@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the window's picture goes: its shape at scale 1, the scale of a new window, and
 // the box it takes in a window of any size. Pure arithmetic, shared by the window and
 // its tests.

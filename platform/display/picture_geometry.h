@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The geometry of the window's picture: pure arithmetic on sizes and boxes.
 #pragma once
 

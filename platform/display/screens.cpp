@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of the presenter that shows the plot screen. In auto mode the window is
 // tried first, then the terminal's own images; the first that opens stays the screen
 // for the rest of the run.

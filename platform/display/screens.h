@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screens the plot screen can be shown on, and the choice among them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window's events and waits: key presses and the close button end a wait,
 // exposures redraw, a window destroyed by another client ends the plot. Waits block in
 // the console's one wait on the display connection and the terminal, or, without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window presenter: one window titled "TALVIR" that shows the graphics
 // library's framebuffer sharp and in its shape, and delivers the keys and the close
 // button pressed in it. This file holds the presenter's table, the window's life and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window presenter, used by the program.
 #pragma once
 

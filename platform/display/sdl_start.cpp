@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window's start: the hints and events set before and after SDL_Init, the
 // choice of video driver (the one named in the environment, or SDL's own that can reach
 // a display: X11 only where its server answers, Wayland only where its compositor can

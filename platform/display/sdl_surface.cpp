@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window's picture drawn in software: the kept frame laid out on the window
 // (its box, and the frame line each screen line shows), scaled by nearest neighbour
 // into SDL's window surface with black margins around it, and only the rectangles that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the parts of the SDL2 window presenter share: the record of the window and
 // its display, where the kept frame stands on the window's surface, and the routines
 // each part offers the others. Private to the sdl_*.cpp files.

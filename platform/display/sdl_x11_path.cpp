@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window's picture drawn on the X server: where X11 has RENDER and the window
 // has colour channels, the kept frame is sent to the server (x11_picture.h), which
 // scales it for the window, and the program draws only the black margins.

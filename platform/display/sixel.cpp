@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixel encoder: a band of six picture rows at a time, each colour present in the
 // band in a pass of its own, runs of one sixel written once with a repeat count; the
 // palette holds the colours the image uses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixel encoder: part of a 16-colour frame as one sixel image, scaled by a whole
 // factor, with the colours it uses in its own palette (terminals keep no colour
 // registers between images).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kitty and sixel routines of the terminal presenter. Kitty images are edited in
 // place; sixel strips start at the top-left corner of the text cell that holds their
 // first changed pixel, the full picture at the top-left corner with sixel scrolling off,

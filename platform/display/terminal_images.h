@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The image protocols of the terminal presenter, each a constant record of the routines
 // that put the plot screen's picture on the terminal: the whole picture, a changed part
 // of it, and its removal. Kitty edits its one image in place; sixel paints strips.

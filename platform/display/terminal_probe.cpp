@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The question that tells an image terminal, and what its replies mean.
 #include "platform/display/terminal_probe.h"
 

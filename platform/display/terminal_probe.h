@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal can show: the question asked of it when graphics start (a kitty
 // graphics query, the window-size reports where the kernel does not know the size in
 // pixels, and the primary device attributes last, which every terminal answers), and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's size in pixels and its changes.
 #include "platform/display/terminal_size.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The size of the terminal's screen in cells and pixels, and its changes as the
 // presenter has taken them from the console's resize count.
 #pragma once

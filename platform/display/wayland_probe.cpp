@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A look at the Wayland compositor's globals before SDL's Wayland driver starts. SDL's
 // driver takes a seat for granted and crashes without one (a headless compositor has
 // none), so a compositor that lacks one is no display for the window. The client

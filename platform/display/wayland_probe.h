@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether a Wayland compositor can take the window: looked at before SDL's Wayland
 // driver starts, since SDL 2.26 crashes on a compositor without any seat.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xlib's own handlers end the process at once: on any protocol error (another client
 // destroying our window is enough) and on a lost connection (the X server went away),
 // with no farewell and the terminal left in raw mode. The window is a view and nothing

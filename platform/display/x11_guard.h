@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keeps the X server from ending the program behind its back (see x11_guard.cpp).
 #pragma once
 

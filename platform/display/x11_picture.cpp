@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture kept on the X server and scaled there by RENDER's transform.
 #include "platform/display/x11_picture.h"
 

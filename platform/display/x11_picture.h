@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window's picture on X11, scaled by the X server: the frame is kept in a pixmap of
 // its own size on the server and shown through a scaling transform with the nearest
 // filter (the RENDER extension). The program then holds no copy of the picture at the

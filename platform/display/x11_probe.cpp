@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's answer, looked at before SDL's X11 driver connects. Xlib (through xcb)
 // blocks without a limit until the server answers the connection set-up, and goes on
 // blocking through every signal, so the set-up is made by a child process: Xlib itself

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whether the X server that DISPLAY names answers, looked at before SDL's X11 driver
 // connects: Xlib waits for the answer to its connection set-up without any limit.
 #pragma once

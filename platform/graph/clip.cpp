@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Clipping: whether a point or a text cell given relative to the viewport is drawn, and
 // where on the screen it lands. Also SetViewPort and GetViewSettings.
 #include "platform/graph/state.h"

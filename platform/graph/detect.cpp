@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Adapter detection: the installed adapter is VGA whenever the presenter reaches a
 // display (the command line or a test may name another family); without a display
 // nothing is detected.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver images EGAVGA, CGA and HERC as constant mode tables, their registration,
 // and GetModeRange.
 #include "platform/graph/drivers.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver images linked into the program: for each adapter family the table of its
 // graphics modes. Looked up by InitGraph, SetGraphMode, DetectGraph and GetModeRange.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default 8 x 8 font, drawn as a sheet: eight glyphs side by side per block, one
 // string per pixel row, 'X' a set pixel and '.' a clear one. The sheet is turned into
 // row bytes at compile time; a malformed sheet does not compile.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default font: an 8 x 8 bitmap glyph for every printable ASCII character.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics operations, with the names, parameters and constants of the BGI library.
 // Coordinates are 16-bit, origin top left, x to the right and y downward; after
 // SetViewPort they are relative to the viewport, and what falls outside it is clipped.

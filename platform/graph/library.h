@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the platform and the tests see of the graphics library beyond the BGI operations:
 // the adapter that detection finds, the framebuffer itself, and the keeping of the frame
 // last shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Lines and rectangles in the current colour and write mode, and the current position.
 // Every pixel of one line or one rectangle is combined exactly once, so that drawing
 // the same figure twice in XORPut leaves the screen as it was.

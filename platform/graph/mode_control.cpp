@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Entering and leaving graphics: InitGraph, SetGraphMode, RestoreCrtMode, CloseGraph,
 // the result code, the size of the screen, and the defaults of every new mode.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels: colour numbers and the palette indices stored for them in each kind of mode,
 // the write modes, the current colour, PutPixel and GetPixel.
 #include "platform/graph/state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library's side of the presenter: opening, hiding and closing it with the mode
 // changes, and handing it the frame with what changed since the last present whenever
 // the program waits. Nothing is presented per pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The presenter: what shows the graphics library's framebuffer and delivers the keys
 // pressed in its window. Four exist: the SDL2 window (X11 or Wayland), the terminal's
 // own images (kitty graphics protocol or sixel), the automatic choice among those, and

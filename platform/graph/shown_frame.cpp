@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame last shown, kept by the library for every presenter: each present compares
 // the area drawn since the last one with it, takes the pixels that changed, and hands
 // over the changed parts as rectangles, one for each run of changed rows. Unchanged rows,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The state of the graphics library: the framebuffer of palette indices, the current
 // driver and mode, the drawing settings, and the frame last shown. One instance of each,
 // shared by the library's files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bitmap text in the default font: the text style, the size of a text, and OutTextXY
 // in both directions. Text sets only the pixels of its glyphs, always replacing them.
 #include <string_view>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # bash completion for talvir: its options, the names that --adapter and --screen take,
 # and file names after --png.
 

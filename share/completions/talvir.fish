@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # fish completion for talvir: its options, the names that --adapter and --screen take,
 # and file names after --png.
 complete -c talvir -s h -l help -d 'Show the options and end'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Terminal capabilities: what a description allows, as a table, and what the terminfo
 // database says of some terminals that every Debian system describes.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The history file's format as tables: each answer's line and back, the lines that are
 // refused, and whole files (damaged ones, long ones, the cap of each prompt's answers).
 #include <gtest/gtest.h>

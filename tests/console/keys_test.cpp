@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Key decoding as a table: the bytes a terminal sends, whether more may follow, and the
 // key they give with the bytes it takes. Then the screen width of texts.
 #include <gtest/gtest.h>

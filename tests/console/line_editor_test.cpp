@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor's core as tables: the keys typed (as the terminal sends them), the line
 // and cursor they leave, and the bytes the terminal is sent on the way.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The line editor's output replayed on a model terminal: after every key the screen shows
 // the prompt followed by exactly the line, and the cursor stands on the editor's cursor.
 // Named cases as tables of keystrokes, then many pseudo-random ones, resizes included.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The deadlines of a run of pauses, on made-up instants of the clock.
 #include <gtest/gtest.h>
 

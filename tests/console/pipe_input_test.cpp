@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line and key reads from a pipe: standard input is replaced by a pipe holding the
 // session and standard output by a file, so the echo can be read back.
 #include <gtest/gtest.h>

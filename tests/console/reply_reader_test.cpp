@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reader of terminal replies as a stream: the same input in different pieces gives
 // the same keys and replies; replies of any length go whole; a reply broken off by a
 // byte that cannot be in it is dropped and the byte is a key; a start held when the

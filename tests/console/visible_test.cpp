@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Control characters made visible for a terminal: what each kind of byte becomes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one wait: what ends it, and a resize that comes just before it sleeps or while it
 // sleeps ends a wait that watches resizes instead of slipping past.
 #include <gtest/gtest.h>

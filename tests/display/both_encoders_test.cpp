@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the sixel and the kitty encoder share: nothing for an empty range or a bad scale,
 // the picture's rows for a range reaching past it, and two-colour frames in black and
 // white whatever their non-zero values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames for the encoder tests: golden screens turned back into palette indices.
 #include "tests/display/encoder_frames.h"
 

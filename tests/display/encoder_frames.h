@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Frames for the encoder tests: the golden screens as palette indices, the pictures the
 // encoders must show for them, and the colours a sixel terminal makes of percentages.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoders' fuzzing entry: short, empty and extreme inputs and a few hundred random
 // ones, each encoded by every encoder and decoded back into exactly the frame (under
 // the sanitizers in the asan preset).

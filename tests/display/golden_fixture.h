@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the encoder tests over golden screens: every screen at scales 1 to 3
 // (and, for kitty, in every pixel format), its frame loaded before each test.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test kitty decoder: commands split into keys and payload, chunks joined, base64
 // and deflate undone, the pixels placed into the image they name.
 #include "tests/display/kitty_decoder.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict kitty graphics decoder for the tests: it keeps the images a terminal would
 // keep and applies transmissions, root-frame edits and deletions to them, refusing
 // chunks over 4096 bytes, frame edits in more than one chunk (kitty 0.26 drops them),

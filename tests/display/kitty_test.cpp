@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The kitty encoder: every golden screen at scales 1 to 3 in every pixel format decoded
 // back pixel for pixel, row updates over a shown frame, chunks, deletion and ranges.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The picture deflater against zlib's inflater: frames of every shape of run (noise,
 // one colour, stripes, rows too wide to copy from the row above), at scales 1 to 3,
 // three and four bytes a pixel, whole and in parts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal probe through a pty: a scripted terminal answers the question (or not),
 // split over reads, late, with keys typed before and between its replies. A late reply is
 // sent only once the question has returned, and an answered question has a deadline far

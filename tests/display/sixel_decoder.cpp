@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The test sixel decoder: a cursor over the raster, colour registers, bands of six rows.
 #include "tests/display/sixel_decoder.h"
 

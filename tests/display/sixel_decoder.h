@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A strict sixel decoder for the tests: it reads exactly what a terminal would and
 // refuses what a careful encoder never writes (painting outside the raster size, a
 // pixel painted twice, colours out of range, unknown characters).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sixel encoder: every golden screen at scales 1 to 3 decoded back pixel for pixel (by
 // our strict decoder and by libsixel's sixel2png), row updates over a shown frame, ranges.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal presenter on terminals of awkward sizes, through a pty whose other side is
 // a scripted terminal: absurd size reports (cells of a million pixels, text areas beyond
 // any screen) give a picture at a sane scale, and a sixel sweep step costs a few hundred

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal presenter through a pty whose other side is a scripted terminal: what it
 // writes, decoded as a kitty or sixel terminal would show it, must be the frame after
 // the whole frame and any number of changed-rows updates, at the scale that fits the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversion of the zoom answer to a signed 32-bit integer.
 #include <gtest/gtest.h>
 

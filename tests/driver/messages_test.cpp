@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The error line that ReportError writes and --png writes to standard error.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The command line: what each list of arguments asks for, and the usage errors.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A file replaced by a temporary file and a rename: the new contents whole, the old file
 // untouched and nothing left behind when the write fails or a signal's cleanup removes
 // the temporary file, a link at the name replaced rather than followed, the mode asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts keep their first 255 characters, however they are joined.
 #include <gtest/gtest.h>
 

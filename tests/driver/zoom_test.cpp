@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The zoom answer's rule that the zoom question and --zoom share: what each answer reads
 // as, and that a rejected answer leaves the zoom factor alone.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: the command line of the real program as a table of cases (arguments,
 // exit code, standard output, standard error, the PNG file written or not); what --png
 // does with each kind of thing at its file name (a link, a FIFO, a device, a folder, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: the text dialogue of the real program fed through a pipe, every byte it
 // writes compared with the dialogue built from its fixed texts. SDL's dummy video driver
 // is chosen explicitly, so graphics initialise without a window system; the functions

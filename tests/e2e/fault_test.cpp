@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: the real program when things go wrong around it: an output that cannot be
 // written, signals while it waits for input, and the cost of waiting. None of these may
 // hang; a terminal is always given back as it was.

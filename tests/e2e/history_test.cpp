@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: the answers kept between runs. A round trip typed in a tmux pane; then, on
 // terminals of their own, files that are damaged, huge or cannot be written (the
 // dialogue stays byte for byte what it is with history off), where the file goes, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program inside terminals that show images, each under its own Xvfb, started
 // with no display to open a window on: xterm as a VT340 (sixel) and kitty (its graphics
 // protocol). The session runs under script(1), which keeps everything the program

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A terminal session in tmux whose shell will run the program, with the terminal's
 // settings and screen modes as they were before the program started, for comparing
 // after it ended.

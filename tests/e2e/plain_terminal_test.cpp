@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: a terminal whose TERM has no control sequences (dumb, unset, unknown, or
 // one with other sequences) gets plain text only: not a single escape byte in a whole
 // session, the lines read in the terminal's own mode and shown once (by its echo), keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: the real program on a fake terminal (a pty whose other side is this test)
 // that answers the probe in awkward ways: late and in pieces at the farewell's key wait,
 // with replies of any length or without their terminator, with errors to every image

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // End-to-end: the real program typed at in a terminal (a tmux pane running an
 // interactive sh): the line editor's keys, the history of each prompt, the length limit,
 // UTF-8, Ctrl-C, Ctrl-D and Ctrl-Z. After every session the terminal's settings must be

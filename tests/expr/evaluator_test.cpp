@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The evaluator: values and StatusCode of whole functions, strictly left to right, the
 // order and arguments of the handler calls, where the cursor stops, and lists that the
 // tokenizer never builds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers of the expression engine tests: Tokenize and FreeTokenList with what they
 // write to the console caught, the node blocks they take and give back, and token lists
 // built by hand for the evaluator.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fourteen handlers: their values at the listed points, what each writes to
 // StatusCode on success and on failure, and values beyond the range of Real.
 #include <gtest/gtest.h>

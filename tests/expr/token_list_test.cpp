@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The token list and the tables: the node record, appending nodes, releasing a list
 // node by node with its one line end, the lookup of function names, and what each
 // operator character makes the evaluator do.

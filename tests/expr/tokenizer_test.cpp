@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The tokenizer: the nodes of accepted texts, the refusals with stSyntax and one line
 // end, the nodes a refused text built and gave back, the 255-character limit and every
 // byte value.

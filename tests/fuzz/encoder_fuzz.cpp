@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the kitty and sixel encoders, whose output is decoded back and compared
 // with the frame it shows.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoders' fuzzing entry: bytes to two frames and a rectangle, every encoder run on
 // them, its output decoded by the tests' strict decoders and compared with pictures
 // made here from the frames directly.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The encoders' fuzzing entry: any bytes make two frames, a scale and a rectangle of the
 // picture; every encoder writes them and what it wrote is decoded back, as a terminal
 // would show it, and compared pixel for pixel with the frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: a function text through Tokenize, EvalExpression at several x and
 // FreeTokenList. Every node taken is given back, a refusal sets stSyntax, every handler
 // keeps to its rules for StatusCode (which ones may write it, and what, inside and

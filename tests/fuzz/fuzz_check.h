@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The check of the fuzz targets: a broken property is reported with its reason and ends
 // the run, so that libFuzzer records the input that broke it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: key bytes through the key decoder and the line editor, with everything the
 // editor writes replayed on a model terminal. After every key the screen must show the
 // prompt followed by exactly the line's text, as writing both afresh would show them,

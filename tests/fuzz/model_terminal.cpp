@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model terminal: a grid of cells that grows a row whenever the output moves below
 // its lowest row, fed byte by byte.
 #include "tests/fuzz/model_terminal.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A model of a terminal screen, enough to replay what the line editor writes: printable
 // characters with autowrap and the pending-wrap rule (a character written into the last
 // column leaves the cursor there until the next one wraps), wide characters that wrap

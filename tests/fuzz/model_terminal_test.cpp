@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The model terminal that the line editor's fuzz target checks against: what a real
 // terminal does at its edges, as tables of output and the screen it leaves.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a valid Real is: NaN, a signed infinity, zero, or a double of at most 40
 // significant bits with a magnitude from 2^-128 to below 2^127.
 #pragma once

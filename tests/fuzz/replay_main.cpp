@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target's entry point once on every file named on the command line (or in a
 // folder named there), without libFuzzer: the seeds, and reproducers, in the test suite.
 #include <cstdint>

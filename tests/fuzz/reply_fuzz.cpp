@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the reader of terminal replies among keys. The input is read twice:
 // as raw terminal input, which must give the same keys and replies however it is split
 // into reads; and as a script of keys (any byte but Escape) with whole replies put in

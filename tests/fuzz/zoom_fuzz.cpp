@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Fuzz target: the conversion of the zoom answer, against a second reading of its rules
 // written for clarity rather than speed: leading spaces, one optional sign, decimal
 // digits or "$" and hexadecimal digits, nothing after them, the signed value within

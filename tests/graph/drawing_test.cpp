@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels, lines and rectangles: clipping at every edge of a viewport, both end points,
 // each pixel combined exactly once in XORPut, PutPixel always replacing, and the colour
 // numbers of the two- and four-colour modes.

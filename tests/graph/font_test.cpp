@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default font: a glyph of its own for every printable character, and blank cells
 // for the rest.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shared by the graphics tests: a fixture that starts every test from a fresh library
 // on the headless presenter, and pictures of screen areas as rows of characters.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless presenter: timed waits counted and never slept, window events replayed in
 // order, waits without a limit that never hang a test, and the kept frame.
 #include <gtest/gtest.h>

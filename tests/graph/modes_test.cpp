@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drivers, modes and detection: what InitGraph, DetectGraph, GetModeRange and
 // SetGraphMode give on each adapter, and the defaults every entry into graphics sets.
 #include <gtest/gtest.h>

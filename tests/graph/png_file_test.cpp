@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files that appear whole or not at all: the target replaced by a rename, a link at
 // the target followed to the file it names, a FIFO or a device written in place, and
 // nothing left behind on a failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files: frames written in their shown colours and read back, and the comparison
 // that explains a mismatch and leaves the actual image and a diff.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The library and its presenter: opened by InitGraph, shown with the first present after
 // every entry into graphics, handed only the rows drawn since the last present, hidden by
 // RestoreCrtMode and closed by CloseGraph.

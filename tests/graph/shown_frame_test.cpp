@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame the library keeps as shown: a present hands over, for the area drawn, one
 // rectangle for each run of changed rows, as wide as the columns changed in its rows;
 // pixels drawn over with the same value are no change; a frame of another size or kind

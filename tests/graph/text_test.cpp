@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in the default font: its size, where the glyphs land in both directions, which
 // pixels it sets, and the rule that a character is drawn only when its whole cell is
 // inside the viewport.

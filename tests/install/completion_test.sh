@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The shell completions of an install tree: the files where bash, zsh and fish look
 # for them, and the bash one tried for real: an interactive bash in a private tmux
 # server, with bash-completion and the installed file loaded, gets keys typed and Tab

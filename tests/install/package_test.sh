@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Debian package: built twice by tools/package from clean build folders, the two
 # bit-identical; lintian --pedantic with every tag shown says nothing; then installed with
 # apt-get into clean Debian roots (copies of ones made once by debootstrap and kept under

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The install tree: `cmake --install` of a build into a temporary prefix puts the
 # program, a manual page that renders without warnings, a valid desktop entry, the
 # icons (PNG images of their sizes), the licence and NEWS, and shell completions that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sweep: points, strip marks and their colours, the order within a column, values
 // out of range, and the 639 pauses of 100 ms (counted, not slept).
 #include "tests/plot/plot_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole plot screens compared with reviewed golden images in tests/golden/. A failing
 // case writes its actual image and a diff next to the build. With TALVIR_UPDATE_GOLDEN=1
 // the cases write their screens as the new images instead (the README's "Golden images"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Graphics mode control: start-up with and without a display, the alternation of text
 // and graphics with the defaults restored, and the commands that do nothing.
 #include "tests/plot/plot_fixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A plot screen on the headless framebuffer: graphics up through GraphicsControl, a
 // function tokenized and plotted, and the pixels read back from the frame.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plot screen on 640 x 480 and the other modes: caption boxes and where their
 // captions start, the plot area, the axes, ticks, mirrored ticks and labels.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The conversions of Real: a run of digits to a Real, compared with the same
 // accumulation done by MPFR at 40 bits (value times 10 plus digit, each step rounded,
 // failing once value times 10 reaches 2^127), and the rounding to a 32-bit integer.

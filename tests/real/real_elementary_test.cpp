@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The elementary functions of Real against MPFR at 40 bits (rounding to nearest, ties to
 // even, in MPFR's wide exponent range; then the range of Real applied): random
 // arguments, a table of the hardest cases found (results nearest a halfway point between

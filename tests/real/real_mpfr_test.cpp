@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compares the correctly rounded operations of Real (+, -, *, /, Sqrt, and the rounding
 // of a double, RoundToReal) with MPFR at 40 bits. MPFR computes
 // with an exponent range far wider than Real's; the range of Real is then applied to

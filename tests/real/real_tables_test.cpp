@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The constants of the elementary functions against MPFR: every word of pi/2, ln 2 and
 // 2/pi, and every table entry, recomputed at 2000 bits.
 #include <gtest/gtest.h>

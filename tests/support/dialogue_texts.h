@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's fixed texts as the end-to-end tests expect them, written once from the
 // dialogue's definition and never taken from the program's output.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG helpers for tests: reading through libpng's simplified API, writing through the
 // headless presenter's writer, and a pixel-by-pixel comparison with a diff image.
 #include "tests/support/png.h"

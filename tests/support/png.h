@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG helpers for tests: reading images, turning frames into images, and comparing an
 // image with its expected one, leaving the actual image and a diff for review.
 #pragma once

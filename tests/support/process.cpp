@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child processes and tmux sessions for end-to-end tests. Every wait has a deadline and
 // every child is killed and reaped when a test is done with it, also after a failure.
 #include "support/process.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Child processes and terminal sessions for end-to-end tests: run a program with given
 // input bytes and environment and collect what it writes and how it ended, always within
 // a deadline; and drive a program in a tmux pane (keys in, screen out, the pane's terminal

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Children on pseudo-terminals for end-to-end tests, pumped together with poll.
 #include "support/pty.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Programs on a terminal of their own: each child runs on a new pseudo-terminal (its
 // controlling terminal, standard input, output and error), the test holds the master
 // side, writes the keys and reads every byte the terminal shows, for several children at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A folder of a test's own under /tmp, removed with everything in it when the test ends.
 #pragma once
 

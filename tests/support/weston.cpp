@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The private headless Weston of the end-to-end tests (see weston.h).
 #include "support/weston.h"
 

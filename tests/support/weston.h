@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private headless Weston for end-to-end tests of the window on Wayland: started with
 // its own runtime folder and socket, optionally with the test input module (a seat
 // with a keyboard and a pointer, driven through a socket), and stopped again. No X

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 /* A Weston module for end-to-end tests under the headless backend, which has no input
  * devices at all: it adds a seat with a keyboard and a pointer, and takes commands on a
  * Unix socket (its path in TALVIR_WESTON_INPUT) to press keys, move the pointer, click,

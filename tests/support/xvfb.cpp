@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server for end-to-end tests: Xvfb started on a free display number that it
 // reports through -displayfd, X clients (xdotool) run against it, and the few things that
 // need the protocol itself (map state, geometry, screenshots, the close request) done

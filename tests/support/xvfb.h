@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private X server for end-to-end tests: start Xvfb on a free display, point the
 // process or a child at it, look at its windows, take screenshots as RGB pixels, send
 // keys and close requests, and stop it again. Every test starts its own server

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The geometry of the window's picture: its shape at scale 1, the scale a new window
 // opens at, and where the picture stands in a window of any size.
 #include <gtest/gtest.h>

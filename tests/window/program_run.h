@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests that run the real program with its window share: the window's title,
 // the dialogue's texts they wait for, their time limits, and how the program is started.
 #pragma once

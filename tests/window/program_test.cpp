@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program with its window: without any display it says so and ends; under a
 // private Xvfb a whole plot is shown pixel for pixel as the reviewed golden image, a key
 // in the window returns to the prompt, and the close button ends a sweep without

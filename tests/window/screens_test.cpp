@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The choice of the screen: the forced ones are the presenters of their kind, and
 // without a display or an image terminal no screen opens, so graphics report none.
 #include <gtest/gtest.h>

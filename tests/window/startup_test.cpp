@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program's start-up against display servers that fail it: a server that accepts
 // the connection and never answers (a silent socket, as X display and as Wayland
 // compositor) counts as absent after a bounded wait and the next screen is tried, and

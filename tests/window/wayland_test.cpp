@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program with its window on Wayland, under a private headless Weston and no X
 // server: a compositor without any seat is no display (the no-graphics message, never a
 // crash); with the tests' seat the window shows on graphics, a key in it returns to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The SDL2 window under a private Xvfb, with the graphics library drawn directly and the
 // window as its presenter: what the screen shows, at scale 1 and after a resize, how
 // the window follows the mode changes, and how its keys and close button reach the

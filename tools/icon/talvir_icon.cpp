@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws the program's icon with its own graphics library: a small plot screen (a
 // caption box, the two axes with ticks, a sine curve and the colour strip) in the
 // 16 colours of the plot screen, and writes it as PNG files for the hicolor theme.

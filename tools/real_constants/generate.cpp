@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Prints platform/real_tables.cpp: the constants of the elementary functions of Real,
 // computed once by MPFR at 2000 bits and written as literals. Build and run by hand:
 //   g++ -std=c++20 -O2 tools/real_constants/generate.cpp -lmpfr -lgmp -o /tmp/gen

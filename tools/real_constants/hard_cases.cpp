@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Searches the hardest arguments of the elementary functions of Real, for the table in
 // tests/real/real_elementary_test.cpp: random Reals whose exact result lies nearest a
 // halfway point between two Reals (MPFR at 160 bits), and Reals at large exponents
