@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "driver/options.h"
+#include "support/long_arguments.h"
 
 namespace {
 
 using Args = std::vector<std::string_view>;
-
-// Functions at the longest a text holds, and one character longer.
-const std::string LongestFunction = "x" + [] {
-  std::string terms;
-  for (int i = 0; i < 127; ++i) terms += "+1";
-  return terms;
-}();
-const std::string TooLongFunction = LongestFunction + "0";
-const std::string HugeArgument = "--" + std::string(100000, 'y');
-const std::string HugeArgumentShown = "talvir: unknown option '--" + std::string(58, 'y') + "...'; usage: ";
 
 struct Accepted {
   Args args;

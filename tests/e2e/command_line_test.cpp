@@ -9,11 +9,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/ptrace.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,8 +27,10 @@
 #include <vector>
 
 #include "support/dialogue_texts.h"
+#include "support/long_arguments.h"
 #include "support/png.h"
 #include "support/process.h"
+#include "support/socket_file.h"
 
 namespace {
 
@@ -58,16 +58,6 @@ struct CommandCase {
 const std::string Syntax = std::string(texts::SyntaxError) + "\n";
 constexpr std::string_view PngSignature = "\x89PNG\r\n\x1a\n";
 
-// The longest function a text holds, a function one character longer (cut, it would be
-// another function), and an argument of 100 KB with how a message shows it.
-const std::string LongestFunction = "x" + [] {
-  std::string terms;
-  for (int i = 0; i < 127; ++i) terms += "+1";
-  return terms;
-}();
-const std::string TooLongFunction = LongestFunction + "0";
-const std::string HugeArgument = "--" + std::string(100000, 'y');
-const std::string HugeArgumentShown = "talvir: unknown option '--" + std::string(58, 'y') + "...'; usage: ";
 const std::string NoGraphicsThenFarewell = std::string(texts::NoGraphics) + "\n" + std::string(texts::Farewell);
 
 const CommandCase CommandCases[] = {
@@ -208,21 +198,6 @@ std::string ReadFifoWhileRunning(int fd, const Child& child) {
     else if (writerGone || HasEnded(child)) break;
   }
   return data;
-}
-
-// A socket bound at path and closed again (the name stays). Bound from its folder: a
-// socket's address holds too short a path for a whole one.
-bool MakeSocket(const fs::path& path) {
-  const fs::path before = fs::current_path();
-  fs::current_path(path.parent_path());
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.filename().c_str(), sizeof address.sun_path - 1);
-  const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  close(fd);
-  fs::current_path(before);
-  return bound;
 }
 
 // A device that fails every write as /dev/full does: one of the test's own where it may

@@ -47,6 +47,13 @@ void WriteWhole(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The names of the files in folder, in the order the folder lists them.
+std::vector<std::string> NamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  return names;
+}
+
 unsigned Mode(const std::string& path) {
   struct stat status {};
   return stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
@@ -167,6 +174,23 @@ Session RunSession(const std::vector<std::string>& environment, std::string_view
   return session;
 }
 
+// A history file of the program's own in the state folder, holding text: its path.
+std::string HistoryFileWith(const TemporaryFolder& state, const std::string& text) {
+  fs::create_directory(state.Path + "/talvir");
+  const std::string path = state.Path + "/talvir/history";
+  WriteWhole(path, text);
+  return path;
+}
+
+// The history file's text is well formed and its last entry is entry.
+void ExpectLastEntry(const std::string& text, const std::string& entry) {
+  bool wellFormed = false;
+  const std::vector<std::string> entries = EntriesOf(text, wellFormed);
+  EXPECT_TRUE(wellFormed);
+  ASSERT_FALSE(entries.empty());
+  EXPECT_EQ(entries.back(), entry);
+}
+
 // The file's state before the session, in the test's folder.
 struct FileCase {
   const char* Name;
@@ -205,9 +229,7 @@ class DamagedHistory : public testing::TestWithParam<FileCase> {};
 
 TEST_P(DamagedHistory, RecallsWhatIsLegibleAndIsWrittenAnewWhole) {
   TemporaryFolder state;
-  fs::create_directory(state.Path + "/talvir");
-  const std::string path = state.Path + "/talvir/history";
-  WriteWhole(path, GetParam().Text());
+  const std::string path = HistoryFileWith(state, GetParam().Text());
 
   // Up, then "(" typed behind what it recalled: a function refused either way.
   const Session session = RunSession(HistoryEnvironment(state.Path), std::string(Up) + "(");
@@ -215,13 +237,9 @@ TEST_P(DamagedHistory, RecallsWhatIsLegibleAndIsWrittenAnewWhole) {
   const std::string answer = GetParam().Recalled + "(";
   EXPECT_EQ(CountOf(session.Output, FunctionPrompt + answer + "\r\n"), 2) << session.Output;
 
-  bool wellFormed = false;
   const std::string after = ReadWhole(path);
-  const std::vector<std::string> entries = EntriesOf(after, wellFormed);
-  EXPECT_TRUE(wellFormed);
   EXPECT_LE(after.size(), 2u * KeptAnswers * (2 + 4 * 4 * MaxLineChars));
-  ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.back(), "f " + answer);
+  ExpectLastEntry(after, "f " + answer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedHistory, testing::ValuesIn(FileCases),
@@ -380,9 +398,7 @@ TEST(LinkedHistory, SavesIntoTheFileTheLinkLeadsTo) {
             (std::vector<std::string>{"f (3", "f (9"}));
   EXPECT_TRUE(wellFormed);
   EXPECT_EQ(Mode(test.Path + "/kept/answers"), 0600u);
-  std::vector<std::string> kept;
-  for (const fs::directory_entry& entry : fs::directory_iterator(test.Path + "/kept")) kept.push_back(entry.path().filename());
-  EXPECT_EQ(kept, std::vector<std::string>{"answers"});
+  EXPECT_EQ(NamesIn(test.Path + "/kept"), std::vector<std::string>{"answers"});
 }
 
 // ---- Answers holding control characters ------------------------------------------------
@@ -440,9 +456,7 @@ class ControlHistory : public testing::TestWithParam<ControlCase> {};
 // then gives what was shown, and that is kept.
 TEST_P(ControlHistory, RecallShowsControlsAndNeverSendsThem) {
   TemporaryFolder state;
-  fs::create_directory(state.Path + "/talvir");
-  const std::string path = state.Path + "/talvir/history";
-  WriteWhole(path, "f (1\n" + GetParam().Line + "\n");
+  const std::string path = HistoryFileWith(state, "f (1\n" + GetParam().Line + "\n");
   std::vector<std::string> environment = WithVariable(HistoryEnvironment(state.Path), "TERM", "xterm");
   environment = WithVariable(std::move(environment), "LANG", "C.UTF-8");
 
@@ -456,11 +470,7 @@ TEST_P(ControlHistory, RecallShowsControlsAndNeverSendsThem) {
   EXPECT_EQ(RawControlIn(edited), "") << session.Output;
   EXPECT_EQ(CountOf(session.Output, FunctionPrompt + GetParam().Shown + "\r\n"), 2) << session.Output;
 
-  bool wellFormed = false;
-  const std::vector<std::string> entries = EntriesOf(ReadWhole(path), wellFormed);
-  EXPECT_TRUE(wellFormed);
-  ASSERT_FALSE(entries.empty());
-  EXPECT_EQ(entries.back(), EncodeEntry({hsFunction, GetParam().Shown}));
+  ExpectLastEntry(ReadWhole(path), EncodeEntry({hsFunction, GetParam().Shown}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ControlHistory, testing::ValuesIn(ControlCases),
@@ -507,9 +517,7 @@ std::vector<std::string> Entries(const std::string& path) {
 TEST(HeldLock, AnswersWaitForItAndNoneIsLost) {
   TemporaryFolder state;
   const std::string folder = state.Path + "/talvir";
-  const std::string path = folder + "/history";
-  fs::create_directory(folder);
-  WriteWhole(path, "f (h0\n");
+  const std::string path = HistoryFileWith(state, "f (h0\n");
   const int lock = HoldFolderLock(folder);
   ASSERT_GE(lock, 0);
   const std::string readByOther = ReadWhole(path);
@@ -526,9 +534,7 @@ TEST(HeldLock, AnswersWaitForItAndNoneIsLost) {
   EXPECT_EQ(FinishPtys({&program}).front(), 0) << program.Output;
 
   EXPECT_EQ(Entries(path), (std::vector<std::string>{"f (h0", "f (h1", "f (a0", "f (a1", "f (a2", "f (a3"}));
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"history"});
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"history"});
 }
 
 // Answers still waiting at the end are saved then, once the lock is let go in time.
@@ -556,9 +562,7 @@ TEST(HeldLock, AnswersWaitingAtTheEndAreSavedThen) {
 TEST(HeldLock, NeverHadTheProgramWritesNothing) {
   TemporaryFolder state;
   const std::string folder = state.Path + "/talvir";
-  const std::string path = folder + "/history";
-  fs::create_directory(folder);
-  WriteWhole(path, "f (h0\n");
+  const std::string path = HistoryFileWith(state, "f (h0\n");
   const int lock = HoldFolderLock(folder);
   ASSERT_GE(lock, 0);
   struct stat before {};
@@ -575,9 +579,7 @@ TEST(HeldLock, NeverHadTheProgramWritesNothing) {
   ASSERT_EQ(stat(path.c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino);
   EXPECT_EQ(ReadWhole(path), "f (h0\n");
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"history"});
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"history"});
   close(lock);
 }
 
@@ -604,9 +606,7 @@ TEST(TwoPrograms, SavingAtOnceLoseNothingAndNeverDamageTheFile) {
   EXPECT_EQ(codes, (std::vector<int>{0, 0})) << first.Output << second.Output;
 
   const std::string folder = state.Path + "/talvir";
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  EXPECT_EQ(names, std::vector<std::string>{"history"});
+  EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"history"});
   EXPECT_EQ(Mode(folder + "/history"), 0600u);
   bool wellFormed = false;
   const std::vector<std::string> entries = EntriesOf(ReadWhole(folder + "/history"), wellFormed);

@@ -4,10 +4,8 @@
 // nothing left behind on a failure.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 
 #include "driver/png_file.h"
 #include "tests/support/png.h"
+#include "tests/support/socket_file.h"
 
 namespace {
 
@@ -178,27 +177,12 @@ const Failure Failures[] = {
     {"DanglingIntoNothing","to-nowhere",          "No such file or directory"},
 };
 
-// A socket bound at path, closed again (the name stays). Bound from its folder: a
-// socket's address holds too short a path for a whole one.
-void MakeSocket(const fs::path& path) {
-  const fs::path before = fs::current_path();
-  fs::current_path(path.parent_path());
-  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::strncpy(address.sun_path, path.filename().c_str(), sizeof address.sun_path - 1);
-  const int bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  close(fd);
-  fs::current_path(before);
-  ASSERT_EQ(bound, 0) << path;
-}
-
 class PngFileFailure : public PngFile, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(PngFileFailure, LeavesNothingBehindAndSaysWhy) {
   fs::create_directories(folder / "sub");
   std::ofstream(folder / "file") << "x";
-  MakeSocket(folder / "sock");
+  ASSERT_TRUE(MakeSocket(folder / "sock")) << folder / "sock";
   fs::create_symlink("loop", folder / "loop");
   fs::create_symlink("sub", folder / "to-sub");
   fs::create_symlink("no/such/plot.png", folder / "to-nowhere");
