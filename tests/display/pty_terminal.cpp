@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pty fixture of the terminal presenter tests: the pty and its reader thread, the
 // environment that makes any test machine's terminal one that may be asked, and the
 // console set up on the pty and restored again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fixture for the terminal image presenter on a pty: standard input and output go to
 // the pty's terminal side while a step of a test runs, and a reader thread on the other
 // side plays the terminal, keeping what it hears and answering the presenter's probe.

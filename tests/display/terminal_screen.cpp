@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A sixel terminal's screen made of the presenter's bytes, and the kitty commands
 // picked out of them, for the tests that decode what the presenter writes.
 #include "tests/display/terminal_screen.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a terminal shows of the bytes the terminal image presenter writes: the sixel
 // images placed as a sixel terminal places them, and the kitty commands among the bytes.
 #pragma once

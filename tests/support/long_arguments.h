@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Arguments at the command line's limits: the longest function a text holds, a function
 // one character longer (cut, it would be another function), and an argument of 100 KB
 // with how a usage message shows it.

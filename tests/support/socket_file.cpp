@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A socket left at a path: bound from its folder, as a socket's address holds too short
 // a path for a whole one.
 #include "support/socket_file.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A socket's name in the file system, for tests of what the program does with one.
 #pragma once
 
