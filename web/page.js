@@ -41,6 +41,7 @@
     pauses: 0,          // pauses of the plot screen that ran out
     pauseEnds: [],      // when each ended (performance.now()), for the pacing check
     shownAt: null,      // when the first prompt's wait began
+    sweepStart: null,   // when the first pause of the plot screen shown began
     writing: 0,         // writes the terminal widget has not shown yet
     typedAhead: 0,      // bytes typed and not read yet
   };
@@ -166,6 +167,7 @@
 
   function showScreen(shown) {
     status.graphics = shown;
+    status.sweepStart = null;
     canvas.hidden = !shown;
     terminalBox.hidden = shown;
     saveButton.hidden = !shown;
@@ -187,6 +189,7 @@
         return hwTimeout;
       }
       if (status.shownAt === null && watchInput && !watchScreen) status.shownAt = performance.now();
+      if (status.sweepStart === null && watchScreen && timeoutMs > 0) status.sweepStart = performance.now();
       return new Promise((resolve) => {
         waiter = { timeoutMs, input: watchInput, screen: watchScreen, resizesSeen, resolve, timer: null };
         status.waiting = { timeoutMs, input: watchInput, screen: watchScreen };
