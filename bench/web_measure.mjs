@@ -13,7 +13,7 @@ import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { gzipSync } from 'node:zlib';
 import { join } from 'node:path';
-import { atKeyWait, atPrompt, open, site, start, stop, until } from '../web/tests/browser.mjs';
+import { atKeyWait, atPrompt, open, site, start, stop } from '../web/tests/browser.mjs';
 
 const program = process.env.TALVIR_PROGRAM;
 const ticks = 100;   // clock ticks a second (USER_HZ)
@@ -166,4 +166,4 @@ sizes();
   await staticPage(session);
   await stop(session);
 }
-void until;
+

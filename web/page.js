@@ -193,7 +193,18 @@
       return new Promise((resolve) => {
         waiter = { timeoutMs, input: watchInput, screen: watchScreen, resizesSeen, resolve, timer: null };
         status.waiting = { timeoutMs, input: watchInput, screen: watchScreen };
-        if (timeoutMs > 0) waiter.timer = setTimeout(() => endWait(hwTimeout), timeoutMs);
+        if (timeoutMs > 0) {
+          // A timer may fire a little before the clock the module reads says the time is
+          // up (the page's clock is coarsened): it is set again for what is left, so a
+          // pause never ends early and the sweep's rhythm holds.
+          const end = performance.now() + timeoutMs;
+          const expire = () => {
+            const left = end - performance.now();
+            if (left > 0) waiter.timer = setTimeout(expire, left);
+            else endWait(hwTimeout);
+          };
+          waiter.timer = setTimeout(expire, timeoutMs);
+        }
       });
     },
     inputReady() { return input.length; },
