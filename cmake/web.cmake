@@ -1,10 +1,11 @@
 # SPDX-License-Identifier: MIT
 # The browser build (emscripten): the program's own sources with two platform pieces of
 # the browser in place of the POSIX ones: the console's terminal port
-# (platform/console/web/ for tty, wait_for, resize and the history, kept in the page's storage; the terminal's capabilities are
-# known, so no terminfo) and the canvas presenter (platform/display/canvas/, which also
-# stands in for the window's screen choice and for libpng). The output is a module
-# (talvir.js and talvir.wasm) that the page in web/ starts once for every run.
+# (platform/console/web/: tty, wait_for, resize, and the history kept in the page's
+# storage; the terminal's capabilities are known, so no terminfo) and the canvas
+# presenter (platform/display/canvas/, which also stands in for the window's screen
+# choice and for libpng). The output is a module (talvir.js and talvir.wasm) that the
+# page in web/ starts once for every run.
 file(GLOB WEB_SOURCES CONFIGURE_DEPENDS
   driver/*.cpp common/*.cpp expr/*.cpp plot/*.cpp
   platform/*.cpp platform/console/*.cpp platform/graph/*.cpp platform/display/headless.cpp

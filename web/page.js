@@ -39,7 +39,7 @@
     graphics: false,    // the plot screen is shown
     waiting: null,      // the wait the program is in: {timeoutMs, input, screen}
     pauses: 0,          // pauses of the plot screen that ran out
-    pauseEnds: [],      // when each ended (performance.now()), for the pacing check
+    pauseEnds: [],      // when each ended (performance.now()), unless they are counted
     shownAt: null,      // when the first prompt's wait began
     sweepStart: null,   // when the first pause of the plot screen shown began
     writing: 0,         // writes the terminal widget has not shown yet
@@ -186,6 +186,7 @@
       if (resizesSeen >= 0 && resizes !== resizesSeen) return hwResize;
       if (timeoutMs === 0 || (countPauses && watchScreen && timeoutMs > 0)) {
         if (watchScreen) status.pauses += 1;
+        if (watchScreen && !countPauses) status.pauseEnds.push(performance.now());
         return hwTimeout;
       }
       if (status.shownAt === null && watchInput && !watchScreen) status.shownAt = performance.now();

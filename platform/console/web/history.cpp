@@ -28,7 +28,9 @@ EM_JS(char*, StoredHistory, (), {
   return bytes;
 });
 
-EM_JS(void, StoreHistory, (const char* text), { Module.talvirHost.storeHistory(UTF8ToString(text)); });
+EM_JS(void, StoreHistory, (const char* text), {
+  Module.talvirHost.storeHistory(UTF8ToString(text));
+});
 
 // The stored text, or none. The file's bytes are kept as UTF-8 text: an answer is the
 // UTF-8 the terminal widget sent, and the format escapes every control byte.

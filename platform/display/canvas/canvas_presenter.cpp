@@ -23,15 +23,19 @@ EM_JS(void, HostMode, (int width, int height, int aspectWidth, int aspectHeight)
   Module.talvirHost.mode(width, height, aspectWidth, aspectHeight);
 });
 EM_JS(void, HostShow, (int shown), { Module.talvirHost.show(shown !== 0); });
-EM_JS(void, HostPut, (const uint8_t* pixels, int width, int height, int left, int top, int right, int bottom), {
-  Module.talvirHost.put(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height, left, top,
-                        right - left + 1, bottom - top + 1);
+// The whole frame's pixels go with the part to put: the page makes an image of them in
+// place (no copy) and puts only the part.
+EM_JS(void, HostPut, (const uint8_t* pixels, int width, int height, int left, int top, int right,
+                      int bottom), {
+  Module.talvirHost.put(HEAPU8.subarray(pixels, pixels + width * height * 4), width, height,
+                        left, top, right - left + 1, bottom - top + 1);
 });
 
 void Convert(const FrameView& frame, const FrameArea& area) {
+  const auto width = static_cast<size_t>(Width);
   for (int y = area.Top; y <= area.Bottom; ++y) {
     for (int x = area.Left; x <= area.Right; ++x) {
-      const size_t at = static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x);
+      const size_t at = static_cast<size_t>(y) * width + static_cast<size_t>(x);
       const uint32_t colour = PixelColour(frame, frame.Pixels[at]);
       Rgba[at * 4 + 0] = static_cast<uint8_t>(colour >> 16);
       Rgba[at * 4 + 1] = static_cast<uint8_t>(colour >> 8);
@@ -68,7 +72,8 @@ void Close() {
 }
 
 void Present(const FrameView& frame, const FrameChanges& changes) {
-  if (frame.Width != Width || frame.Height != Height) SetMode(frame.Width, frame.Height, frame.AspectWidth, frame.AspectHeight);
+  if (frame.Width != Width || frame.Height != Height)
+    SetMode(frame.Width, frame.Height, frame.AspectWidth, frame.AspectHeight);
   if (changes.Whole) {
     PutArea(frame, {0, frame.Height - 1, 0, frame.Width - 1});
     return;
