@@ -50,9 +50,12 @@ function cpuTicks(pid) {
   } catch { return 0; }
 }
 
-function rssKb(pid) {
+// Resident memory in KB: `VmRSS` (shared pages counted whole) or `Pss` (shared pages
+// split among their sharers, so a sum over processes counts each page once).
+function memoryKb(pid, field) {
+  const file = field === 'Pss' ? 'smaps_rollup' : 'status';
   try {
-    const line = readFileSync(`/proc/${pid}/status`, 'utf8').split('\n').find((l) => l.startsWith('VmRSS:'));
+    const line = readFileSync(`/proc/${pid}/${file}`, 'utf8').split('\n').find((l) => l.startsWith(`${field}:`));
     return line ? Number(line.split(/\s+/)[1]) : 0;
   } catch { return 0; }
 }
@@ -61,8 +64,10 @@ function isRenderer(pid) {
   try { return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer'); } catch { return false; }
 }
 
-// The CPU share of one core that the browser's processes take over seconds.
+// The CPU share of one core that the browser's processes take over seconds, after a few
+// seconds to settle (the work of a load or of a state just entered is no idling).
 async function idleShare(browser, seconds) {
+  await new Promise((resolve) => setTimeout(resolve, 3000));
   const pids = tree(browser.process().pid);
   const before = pids.reduce((sum, p) => sum + cpuTicks(p), 0);
   await new Promise((resolve) => setTimeout(resolve, seconds * 1000));
@@ -132,11 +137,14 @@ async function sweepAndIdle(session) {
     `gaps ${Math.min(...gaps).toFixed(1)}-${Math.max(...gaps).toFixed(1)} ms`);
   console.log(`  idle at the key wait: ${(await idleShare(session.browser, 10)).toFixed(2)}% of a core`);
   const pids = tree(session.browser.process().pid);
-  const renderer = Math.max(...pids.filter(isRenderer).map(rssKb));
-  const whole = pids.reduce((sum, p) => sum + rssKb(p), 0);
+  const renderers = pids.filter(isRenderer);
+  const renderer = Math.max(...renderers.map((p) => memoryKb(p, 'VmRSS')));
+  const rendererPss = Math.max(...renderers.map((p) => memoryKb(p, 'Pss')));
+  const whole = pids.reduce((sum, p) => sum + memoryKb(p, 'Pss'), 0);
   const nativeResult = await native;
-  console.log(`  memory at the key wait: the page's renderer ${(renderer / 1024).toFixed(1)} MiB RSS, ` +
-    `the whole browser ${(whole / 1024).toFixed(1)} MiB; the native program in its window ` +
+  console.log(`  memory at the key wait: the page's renderer ${(renderer / 1024).toFixed(1)} MiB RSS ` +
+    `(${(rendererPss / 1024).toFixed(1)} MiB PSS), the whole browser ${(whole / 1024).toFixed(1)} MiB PSS; ` +
+    'the native program in its window ' +
     `${(nativeResult.peakKb / 1024).toFixed(1)} MiB peak (its plot took ${nativeResult.seconds.toFixed(1)} s)`);
   await context.close();
 }
