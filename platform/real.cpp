@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/bits.h"
+
 namespace {
 
 constexpr double Infinity = std::numeric_limits<double>::infinity();
@@ -31,7 +33,7 @@ static_assert(RealMaxExponent == 127 && RealMinExponent == -128);
 // True when value lies exactly halfway between two Reals: only then does the direction
 // of the operation's error decide the rounding.
 bool AtHalfway(double value) {
-  return (std::bit_cast<uint64_t>(value) & DroppedMask) == Halfway;
+  return (BitCast<uint64_t>(value) & DroppedMask) == Halfway;
 }
 
 // Rounds value to RealPrecision bits, to nearest. errorSign tells on which side of
@@ -40,7 +42,7 @@ bool AtHalfway(double value) {
 // rounds away from zero, a carry into the exponent included. A subnormal is rounded at
 // the same bit; it is far below the range of Real and flushed to 0 by Ranged anyway.
 double RoundSignificand(double value, int errorSign) {
-  const uint64_t bits = std::bit_cast<uint64_t>(value);
+  const uint64_t bits = BitCast<uint64_t>(value);
   if ((bits & ExponentMask) == ExponentMask) return value;   // infinity or NaN
   const uint64_t dropped = bits & DroppedMask;
   const uint64_t kept = bits - dropped;
@@ -49,7 +51,7 @@ double RoundSignificand(double value, int errorSign) {
     const int outward = (bits & SignBit) ? -errorSign : errorSign;   // away from 0
     up = outward > 0 || (outward == 0 && (kept & KeptUnit) != 0);
   }
-  return std::bit_cast<double>(up ? kept + KeptUnit : kept);
+  return BitCast<double>(up ? kept + KeptUnit : kept);
 }
 
 // Applies the range of Real to a value that already has 40 significant bits.

@@ -6,6 +6,8 @@
 
 #include <bit>
 
+#include "platform/bits.h"
+
 namespace {
 
 constexpr int DroppedBits = 64 - RealPrecision;                   // of a 64-bit mantissa
@@ -54,9 +56,9 @@ Real Assemble(const Rounded& r, int scale, bool negative) {
   const int top = r.Exponent + scale + RealPrecision - 1;   // magnitude in [2^top, 2^(top+1))
   if (top < RealMinExponent) return Real{0.0};
   const uint64_t sign = negative ? uint64_t{1} << 63 : 0;
-  if (top >= RealMaxExponent) return Real{std::bit_cast<double>(sign | 0x7FF0'0000'0000'0000)};
+  if (top >= RealMaxExponent) return Real{BitCast<double>(sign | 0x7FF0'0000'0000'0000)};
   const uint64_t fraction = (r.Significand << (53 - RealPrecision)) & ((uint64_t{1} << 52) - 1);
-  return Real{std::bit_cast<double>(sign | (static_cast<uint64_t>(top + 1023) << 52) | fraction)};
+  return Real{BitCast<double>(sign | (static_cast<uint64_t>(top + 1023) << 52) | fraction)};
 }
 
 }  // namespace

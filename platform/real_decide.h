@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/bits.h"
 #include "platform/real.h"
 #include "platform/real_wide.h"
 
@@ -21,7 +22,7 @@ struct RealParts {
 };
 
 inline RealParts SplitReal(Real a) {
-  const uint64_t bits = std::bit_cast<uint64_t>(a.Value);
+  const uint64_t bits = BitCast<uint64_t>(a.Value);
   const int biased = static_cast<int>((bits >> 52) & 0x7FF);
   RealParts p;
   p.Significand = ((bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52)) >> (53 - RealPrecision);

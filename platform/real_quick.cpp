@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/bits.h"
 #include "platform/real_fast.h"
 #include "platform/real_tables.h"
 
@@ -24,21 +25,21 @@ constexpr uint64_t Halfway = KeptUnit / 2;
 // Rounds y to 40 bits (away from halfway, so no tie arises) when it decides. The range
 // of Real is not applied: sines, cosines and logarithms of Reals lie well inside it.
 bool Decide(double y, uint64_t window, Real& result) {
-  const uint64_t bits = std::bit_cast<uint64_t>(y);
+  const uint64_t bits = BitCast<uint64_t>(y);
   const uint64_t dropped = bits & DroppedMask;
   if (dropped + window >= Halfway && dropped <= Halfway + window) return false;
-  result = Real{std::bit_cast<double>(bits - dropped + (dropped > Halfway ? KeptUnit : 0))};
+  result = Real{BitCast<double>(bits - dropped + (dropped > Halfway ? KeptUnit : 0))};
   return true;
 }
 
-double Pow2(int e) { return std::bit_cast<double>(static_cast<uint64_t>(e + 1023) << 52); }
+double Pow2(int e) { return BitCast<double>(static_cast<uint64_t>(e + 1023) << 52); }
 
 // The integer n nearest v (|v| < 2^31), as a double and as an integer: the sum with
 // 1.5 * 2^52 has no fraction bits, so it rounds v to an integer, held in the low bits.
 constexpr double Shifter = 0x1.8p52;
 double Nearest(double v, int64_t& n) {
   const double shifted = v + Shifter;
-  n = static_cast<int32_t>(static_cast<uint32_t>(std::bit_cast<uint64_t>(shifted)));
+  n = static_cast<int32_t>(static_cast<uint32_t>(BitCast<uint64_t>(shifted)));
   return shifted - Shifter;
 }
 

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Every source file of the checkout carries the licence's SPDX line near its top (after a
 # shebang or a completion's first line): C and C++ sources and headers, CMake files,
-# scripts and the manual page. Skipped outside a git checkout.
+# scripts, the manual page and the web page's files. Skipped outside a git checkout.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 git -C "$root" rev-parse --git-dir >/dev/null 2>&1 || { echo "skipped: not a git checkout" >&2; exit 77; }
@@ -14,6 +14,7 @@ while IFS= read -r file; do
   echo "no SPDX-License-Identifier line at the top of $file" >&2
   missing=1
 done < <(git ls-files '*.cpp' '*.h' '*.c' '*.h.in' '*.cmake' 'CMakeLists.txt' '*/CMakeLists.txt' \
-           '*.sh' '*.1' 'share/completions/*' 'tools/*' 'bench/run' 'bench/terminal_latency' '.ci/run' |
+           '*.sh' '*.1' 'share/completions/*' 'tools/*' 'bench/run' 'bench/terminal_latency' '.ci/run' \
+           '*.js' '*.mjs' '*.css' '*.html' |
          grep -v -E '\.(png|json)$')
 exit $missing
