@@ -94,7 +94,7 @@ const Refused RefusedLines[] = {
     {{"--adapter=svga"},                           "talvir: unknown adapter 'svga' (vga, ega, cga or herc)"},
     {{"--adapter=VGA"},                            "talvir: unknown adapter 'VGA'"},
     {{"--adapter="},                               "talvir: unknown adapter ''"},
-    {{"--screen=tty"},                             "talvir: unknown screen 'tty' (auto, window, kitty or sixel)"},
+    {{"--screen=tty"},                             "talvir: unknown screen 'tty' (auto, window, kitty, sixel or text)"},
     {{"--screen"},                                 "talvir: option '--screen' needs a value"},
     {{"--zoom=30"},                                "talvir: --zoom needs --png"},
     {{"--png"},                                    "talvir: option '--png' needs a value"},
