@@ -43,32 +43,60 @@ void DotSpan(int dot, int dots, int pixels, int& first, int& end) {
   end = std::min(end, pixels);
 }
 
-// Whether a pixel belongs to the glyph of a text shown as characters.
-bool HiddenPixel(const std::vector<uint8_t>& hidden, size_t at, uint8_t colour) {
-  return !hidden.empty() && hidden[at] == colour + 1;
+// The last dot of `dots` across a side of `pixels` whose block starts at or before
+// pixel p: the one that holds p, and the last of those that hold it.
+int LastDotOver(int p, int dots, int pixels) {
+  const long long last = (static_cast<long long>(p + 1) * dots + pixels - 1) / pixels - 1;
+  return static_cast<int>(std::clamp<long long>(last, 0, dots - 1));
+}
+
+// The first dot whose block holds pixel p (blocks widen to one pixel where the dots
+// outnumber the pixels, so several may).
+int FirstDotOver(int p, int dots, int pixels) {
+  int dot = LastDotOver(p, dots, pixels);
+  for (int first = 0, end = 0; dot > 0; --dot) {
+    DotSpan(dot - 1, dots, pixels, first, end);
+    if (end <= p) break;
+  }
+  return dot;
 }
 
 // The colour of a dot: the one most of its block's lit pixels have; 0 when none is lit.
+// Most blocks hold one colour or none, which one pass finds; only a mixed block is
+// counted.
 uint8_t DotColour(const CellPicture& picture, const FrameView& frame, int dotX, int dotY,
                   int dotsAcross, int dotsDown) {
   int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
   DotSpan(dotX, dotsAcross, frame.Width, x0, x1);
   DotSpan(dotY, dotsDown, frame.Height, y0, y1);
-  std::array<int, 16> count{};
-  static const std::vector<uint8_t> None;
   const size_t pixels = static_cast<size_t>(frame.Width) * frame.Height;
-  const std::vector<uint8_t>& hidden = picture.Hidden.size() == pixels ? picture.Hidden : None;
+  const uint8_t* hidden = picture.Hidden.size() == pixels ? picture.Hidden.data() : nullptr;
+  int only = 0;
+  bool mixed = false;
+  for (int y = y0; y < y1 && !mixed; ++y) {
+    const size_t start = static_cast<size_t>(y) * frame.Width;
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t value = frame.Pixels[start + x];
+      if (value == 0) continue;
+      const uint8_t colour = ShownColour(frame, value);
+      if (hidden && hidden[start + x] == colour + 1) continue;
+      if (only == 0) only = colour;
+      else if (only != colour) mixed = true;
+    }
+  }
+  if (!mixed) return static_cast<uint8_t>(only);
+  std::array<int, 16> count{};
   for (int y = y0; y < y1; ++y) {
     const size_t start = static_cast<size_t>(y) * frame.Width;
     for (int x = x0; x < x1; ++x) {
       const uint8_t value = frame.Pixels[start + x];
       if (value == 0) continue;
       const uint8_t colour = ShownColour(frame, value);
-      if (!HiddenPixel(hidden, start + x, colour)) ++count[colour];
+      if (!(hidden && hidden[start + x] == colour + 1)) ++count[colour];
     }
   }
   const auto most = std::max_element(count.begin() + 1, count.end());
-  return *most == 0 ? 0 : static_cast<uint8_t>(most - count.begin());
+  return static_cast<uint8_t>(most - count.begin());
 }
 
 // The character that looks most like the 2 x 4 dots (bit r*2+c for row r, column c)
@@ -217,16 +245,14 @@ void StartCellPicture(CellPicture& picture, const CellLayout& layout, CellStyle 
 FrameArea CellsOfArea(const CellPicture& picture, const FrameView& frame, const FrameArea& area) {
   const CellLayout& layout = picture.Layout;
   if (area.Bottom < area.Top || area.Right < area.Left || frame.Width <= 0 || frame.Height <= 0) return {};
-  // A pixel lies in the dots its position scales to, or one beside them at the edges of
-  // a block: one cell more each way is always enough.
-  auto cell = [](int pixel, int cells, int pixels) {
-    return static_cast<int>(static_cast<long long>(pixel) * cells / pixels);
-  };
+  const DotShape dots = DotsOf(picture.Style);
+  const int across = layout.Columns * dots.Across;
+  const int down = layout.Rows * dots.Down;
   FrameArea cells;
-  cells.Top = std::max(cell(area.Top, layout.Rows, frame.Height) - 1, 0);
-  cells.Bottom = std::min(cell(area.Bottom, layout.Rows, frame.Height) + 1, layout.Rows - 1);
-  cells.Left = std::max(cell(area.Left, layout.Columns, frame.Width) - 1, 0);
-  cells.Right = std::min(cell(area.Right, layout.Columns, frame.Width) + 1, layout.Columns - 1);
+  cells.Top = FirstDotOver(std::max(area.Top, 0), down, frame.Height) / dots.Down;
+  cells.Bottom = LastDotOver(std::min(area.Bottom, frame.Height - 1), down, frame.Height) / dots.Down;
+  cells.Left = FirstDotOver(std::max(area.Left, 0), across, frame.Width) / dots.Across;
+  cells.Right = LastDotOver(std::min(area.Right, frame.Width - 1), across, frame.Width) / dots.Across;
   return cells;
 }
 
