@@ -21,6 +21,10 @@
 
 namespace {
 
+// The text area taken where the kernel does not know it.
+constexpr int DefaultColumns = 80;
+constexpr int DefaultRows = 24;
+
 constexpr std::string_view ResetClear = "\x1b[0m\x1b[2J";
 constexpr std::string_view ResetClearHome = "\x1b[0m\x1b[2J\x1b[H";
 constexpr std::string_view HideCursor = "\x1b[?25l";
@@ -58,7 +62,11 @@ void Send() {
 // The screen anew: cleared, the cursor hidden, the picture laid out for the text area
 // as it is now, and all of it drawn.
 void Redisplay() {
-  const TerminalGeometry geometry = CurrentGeometry(Cells.Abilities);
+  TerminalGeometry geometry = CurrentGeometry(Cells.Abilities);
+  if (geometry.Columns <= 0 || geometry.Rows <= 0) {
+    geometry.Columns = DefaultColumns;     // a terminal that does not say its size
+    geometry.Rows = DefaultRows;
+  }
   const FrameView shown = ShownFrame();
   const CellLayout layout = FitPicture(geometry.Columns, geometry.Rows, geometry.CellWidth,
                                        geometry.CellHeight, shown.AspectWidth, shown.AspectHeight);

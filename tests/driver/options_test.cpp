@@ -39,6 +39,7 @@ const Accepted AcceptedLines[] = {
     {{"--screen=window"},                             oaRun,     VGA,       scWindow, "",      "",       50},
     {{"--screen", "kitty"},                           oaRun,     VGA,       scKitty,  "",      "",       50},
     {{"--screen=sixel", "--adapter=cga"},             oaRun,     CGADriver, scSixel,  "",      "",       50},
+    {{"--screen", "text"},                            oaRun,     VGA,       scText,   "",      "",       50},
     {{"--png", "a.png", "sin(x)"},                    oaPng,     VGA,       scAuto,   "a.png", "sin(x)", 50},
     {{"--png=a.png", "sin(x)"},                       oaPng,     VGA,       scAuto,   "a.png", "sin(x)", 50},
     {{"sin(x)", "--png", "a.png"},                    oaPng,     VGA,       scAuto,   "a.png", "sin(x)", 50},

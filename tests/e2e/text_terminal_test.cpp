@@ -2,9 +2,10 @@
 // End-to-end: the plot screen in the terminal's own text cells, inside tmux with no
 // display at all (a pane runs an interactive sh). The whole plot must stand on the pane
 // as the reviewed text golden has it, in colour; a key returns to the dialogue, which
-// goes on; Ctrl-C leaves the terminal as it was; a resize during the sweep draws the
-// screen anew at the new size.
+// goes on; Ctrl-C, SIGTERM and Ctrl-Z leave the terminal as it was; a resize during the
+// sweep, and fg after a stop, draw the screen anew.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <fstream>
 #include <sstream>
@@ -26,6 +27,9 @@ constexpr int StepTimeoutMs = 15000;
 // The program with no display to open a window on, in a UTF-8 locale.
 constexpr std::string_view RunWithoutDisplay =
     "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY LANG=C.UTF-8 \"$TALVIR\"; echo \"exit=$?\"";
+// The same as a job of its own, for a stop: its exit code is echoed after fg.
+constexpr std::string_view RunJobWithoutDisplay =
+    "env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY LANG=C.UTF-8 \"$TALVIR\"";
 
 std::string WithoutTrailingBlanks(const std::string& text) {
   std::istringstream lines(text);
@@ -79,9 +83,9 @@ class TextTerminal : public PaneTest {
   }
 
   // sin(x) at the default zoom, from a terminal of columns x rows.
-  void StartPlot(int columns, int rows) {
+  void StartPlot(int columns, int rows, std::string_view commandLine = RunWithoutDisplay) {
     ASSERT_TRUE(Resize(columns, rows));
-    ASSERT_TRUE(RunInShell(Session, RunWithoutDisplay));
+    ASSERT_TRUE(RunInShell(Session, commandLine));
     ASSERT_TRUE(WaitForText(FunctionPrompt)) << Screen;
     ASSERT_TRUE(PressSteps(Session, {"sin(x)", "{Enter}"}));
     ASSERT_TRUE(WaitForText(ZoomPrompt)) << Screen;
@@ -128,6 +132,43 @@ TEST_F(TextTerminal, AResizeDuringTheSweepDrawsTheScreenAnewAtTheNewSize) {
   ASSERT_TRUE(Resize(200, 60));
   ASSERT_TRUE(WaitForWholePlot("sin_x_zoom50_200x60"))
       << Screen << "\nwanted:\n" << GoldenCharacters("sin_x_zoom50_200x60");
+  ASSERT_TRUE(PressSteps(Session, {" "}));
+  ASSERT_TRUE(WaitForText(FunctionPrompt)) << Screen;
+  ASSERT_TRUE(PressSteps(Session, {"{Enter}"}));
+  ASSERT_TRUE(WaitForText(texts::PressKey)) << Screen;
+  ASSERT_TRUE(PressSteps(Session, {"q"}));
+  EXPECT_EQ(WaitForExitCode(Session, Screen), 0) << Screen;
+  EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen;
+  EXPECT_EQ(PaneModes(Session), ModesBefore) << Screen;
+}
+
+TEST_F(TextTerminal, SigtermDuringTheSweepLeavesTheTerminalAsItWas) {
+  ASSERT_NO_FATAL_FAILURE(StartPlot(80, 24));
+  ASSERT_TRUE(WaitForVisible([](const std::string& shown) { return shown.find("risoluzione") != std::string::npos; },
+                             StepTimeoutMs))
+      << Screen;
+  const pid_t program = FindDescendant(Session.PanePid, "talvir");
+  ASSERT_GT(program, 0);
+  ASSERT_EQ(kill(program, SIGTERM), 0);
+  EXPECT_EQ(WaitForExitCode(Session, Screen), 128 + SIGTERM) << Screen;
+  EXPECT_EQ(PaneTerminalSettings(Session), Before) << Screen;
+  EXPECT_EQ(PaneModes(Session), ModesBefore) << Screen;
+}
+
+// Stopped during the sweep, the program gives the terminal back as it found it; after
+// fg the whole plot screen is drawn again and the sweep goes on to its end.
+TEST_F(TextTerminal, CtrlZAndFgDuringTheSweepDrawTheWholePlotAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartPlot(80, 24, RunJobWithoutDisplay));
+  ASSERT_TRUE(WaitForVisible([](const std::string& shown) { return shown.find("risoluzione") != std::string::npos; },
+                             StepTimeoutMs))
+      << Screen;
+  ASSERT_TRUE(PressSteps(Session, {"{C-z}"}));
+  ASSERT_TRUE(WaitForText("Stopped")) << Screen;
+  EXPECT_EQ(PaneTerminalSettings(Session), Before) << "while stopped:\n" << Screen;
+  EXPECT_EQ(PaneModes(Session), ModesBefore) << "while stopped:\n" << Screen;
+  ASSERT_TRUE(RunInShell(Session, "fg; echo \"exit=$?\""));
+  ASSERT_TRUE(WaitForWholePlot("sin_x_zoom50_80x24"))
+      << Screen << "\nwanted:\n" << GoldenCharacters("sin_x_zoom50_80x24");
   ASSERT_TRUE(PressSteps(Session, {" "}));
   ASSERT_TRUE(WaitForText(FunctionPrompt)) << Screen;
   ASSERT_TRUE(PressSteps(Session, {"{Enter}"}));
