@@ -61,42 +61,50 @@ int FirstDotOver(int p, int dots, int pixels) {
   return dot;
 }
 
+// A dot's block of pixels on the frame, and the pixels of it that are glyphs of texts
+// shown as characters (none: null).
+struct DotBlock {
+  const FrameView& Frame;
+  const uint8_t* Hidden;
+  int X0, X1, Y0, Y1;
+};
+
+// The colour a pixel of the block lights, 0 for none.
+uint8_t LitColour(const DotBlock& block, int x, int y) {
+  const size_t at = static_cast<size_t>(y) * block.Frame.Width + x;
+  const uint8_t value = block.Frame.Pixels[at];
+  if (value == 0) return 0;
+  const uint8_t colour = ShownColour(block.Frame, value);
+  return block.Hidden && block.Hidden[at] == colour + 1 ? 0 : colour;
+}
+
+// The colour most of a mixed block's lit pixels have.
+uint8_t MostColour(const DotBlock& block) {
+  std::array<int, 16> count{};
+  for (int y = block.Y0; y < block.Y1; ++y)
+    for (int x = block.X0; x < block.X1; ++x) ++count[LitColour(block, x, y)];
+  const auto most = std::max_element(count.begin() + 1, count.end());
+  return static_cast<uint8_t>(most - count.begin());
+}
+
 // The colour of a dot: the one most of its block's lit pixels have; 0 when none is lit.
 // Most blocks hold one colour or none, which one pass finds; only a mixed block is
 // counted.
 uint8_t DotColour(const CellPicture& picture, const FrameView& frame, int dotX, int dotY,
                   int dotsAcross, int dotsDown) {
-  int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
-  DotSpan(dotX, dotsAcross, frame.Width, x0, x1);
-  DotSpan(dotY, dotsDown, frame.Height, y0, y1);
   const size_t pixels = static_cast<size_t>(frame.Width) * frame.Height;
-  const uint8_t* hidden = picture.Hidden.size() == pixels ? picture.Hidden.data() : nullptr;
-  int only = 0;
-  bool mixed = false;
-  for (int y = y0; y < y1 && !mixed; ++y) {
-    const size_t start = static_cast<size_t>(y) * frame.Width;
-    for (int x = x0; x < x1; ++x) {
-      const uint8_t value = frame.Pixels[start + x];
-      if (value == 0) continue;
-      const uint8_t colour = ShownColour(frame, value);
-      if (hidden && hidden[start + x] == colour + 1) continue;
-      if (only == 0) only = colour;
-      else if (only != colour) mixed = true;
+  DotBlock block{frame, picture.Hidden.size() == pixels ? picture.Hidden.data() : nullptr, 0, 0, 0, 0};
+  DotSpan(dotX, dotsAcross, frame.Width, block.X0, block.X1);
+  DotSpan(dotY, dotsDown, frame.Height, block.Y0, block.Y1);
+  uint8_t only = 0;
+  for (int y = block.Y0; y < block.Y1; ++y)
+    for (int x = block.X0; x < block.X1; ++x) {
+      const uint8_t colour = LitColour(block, x, y);
+      if (colour == 0 || colour == only) continue;
+      if (only != 0) return MostColour(block);
+      only = colour;
     }
-  }
-  if (!mixed) return static_cast<uint8_t>(only);
-  std::array<int, 16> count{};
-  for (int y = y0; y < y1; ++y) {
-    const size_t start = static_cast<size_t>(y) * frame.Width;
-    for (int x = x0; x < x1; ++x) {
-      const uint8_t value = frame.Pixels[start + x];
-      if (value == 0) continue;
-      const uint8_t colour = ShownColour(frame, value);
-      if (!(hidden && hidden[start + x] == colour + 1)) ++count[colour];
-    }
-  }
-  const auto most = std::max_element(count.begin() + 1, count.end());
-  return static_cast<uint8_t>(most - count.begin());
+  return only;
 }
 
 // The character that looks most like the 2 x 4 dots (bit r*2+c for row r, column c)
@@ -122,14 +130,18 @@ char PlainCharacter(unsigned dots) {
 }
 
 // A cell of 2 x 4 dots: braille or plain, in the colour most of its lit dots have.
-TextCell DotCell(const CellPicture& picture, const FrameView& frame, int column, int row) {
-  const CellLayout& layout = picture.Layout;
+// The colour kept for dot (x, y) of the picture.
+uint8_t KeptDot(const CellPicture& picture, int x, int y) {
+  const int across = picture.Layout.Columns * DotsOf(picture.Style).Across;
+  return picture.Dots[static_cast<size_t>(y) * across + x];
+}
+
+TextCell DotCell(const CellPicture& picture, int column, int row) {
   std::array<int, 16> count{};
   unsigned braille = 0, plain = 0;
   for (int c = 0; c < 2; ++c)
     for (int r = 0; r < 4; ++r) {
-      const uint8_t colour =
-          DotColour(picture, frame, column * 2 + c, row * 4 + r, layout.Columns * 2, layout.Rows * 4);
+      const uint8_t colour = KeptDot(picture, column * 2 + c, row * 4 + r);
       if (colour == 0) continue;
       ++count[colour];
       braille |= BrailleBits[c][r];
@@ -143,10 +155,9 @@ TextCell DotCell(const CellPicture& picture, const FrameView& frame, int column,
 }
 
 // A cell of two half blocks, each in its own colour.
-TextCell HalfBlockCell(const CellPicture& picture, const FrameView& frame, int column, int row) {
-  const CellLayout& layout = picture.Layout;
-  const uint8_t top = DotColour(picture, frame, column, row * 2, layout.Columns, layout.Rows * 2);
-  const uint8_t bottom = DotColour(picture, frame, column, row * 2 + 1, layout.Columns, layout.Rows * 2);
+TextCell HalfBlockCell(const CellPicture& picture, int column, int row) {
+  const uint8_t top = KeptDot(picture, column, row * 2);
+  const uint8_t bottom = KeptDot(picture, column, row * 2 + 1);
   if (top == 0 && bottom == 0) return TextCell{U' ', 15, 0};
   if (top == bottom) return TextCell{U'\u2588', top, 0};
   if (top == 0) return TextCell{U'\u2584', bottom, 0};
@@ -239,6 +250,8 @@ void StartCellPicture(CellPicture& picture, const CellLayout& layout, CellStyle 
   const size_t cells = static_cast<size_t>(layout.Columns) * layout.Rows;
   picture.Cells.assign(cells, TextCell{});
   picture.Texts.assign(cells, TextCell{0, 0, 0});
+  const DotShape shape = DotsOf(style);
+  picture.Dots.assign(cells * shape.Across * shape.Down, 0);
   picture.Hidden.clear();
 }
 
@@ -256,15 +269,25 @@ FrameArea CellsOfArea(const CellPicture& picture, const FrameView& frame, const 
   return cells;
 }
 
+// The dots whose blocks the area touches, from the frame's pixels; then the cells that
+// hold them, from their dots.
 void DrawCellArea(CellPicture& picture, const FrameView& frame, const FrameArea& area) {
-  if (!frame.Pixels) return;
-  const FrameArea cells = CellsOfArea(picture, frame, area);
+  if (!frame.Pixels || area.Bottom < area.Top || area.Right < area.Left) return;
   const CellLayout& layout = picture.Layout;
-  for (int row = cells.Top; row <= cells.Bottom; ++row)
-    for (int column = cells.Left; column <= cells.Right; ++column)
+  const DotShape shape = DotsOf(picture.Style);
+  const int across = layout.Columns * shape.Across;
+  const int down = layout.Rows * shape.Down;
+  const int top = FirstDotOver(std::max(area.Top, 0), down, frame.Height);
+  const int bottom = LastDotOver(std::min(area.Bottom, frame.Height - 1), down, frame.Height);
+  const int left = FirstDotOver(std::max(area.Left, 0), across, frame.Width);
+  const int right = LastDotOver(std::min(area.Right, frame.Width - 1), across, frame.Width);
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      picture.Dots[static_cast<size_t>(y) * across + x] = DotColour(picture, frame, x, y, across, down);
+  for (int row = top / shape.Down; row <= bottom / shape.Down; ++row)
+    for (int column = left / shape.Across; column <= right / shape.Across; ++column)
       picture.Cells[static_cast<size_t>(row) * layout.Columns + column] =
-          picture.Style == csHalfBlocks ? HalfBlockCell(picture, frame, column, row)
-                                        : DotCell(picture, frame, column, row);
+          picture.Style == csHalfBlocks ? HalfBlockCell(picture, column, row) : DotCell(picture, column, row);
 }
 
 void LayCellTexts(CellPicture& picture, const FrameView& frame, std::span<const DrawnText> texts) {

@@ -55,6 +55,7 @@ struct CellPicture {
   CellLayout Layout;
   CellStyle Style = csBraille;
   std::vector<TextCell> Cells;     // from the pixels
+  std::vector<uint8_t> Dots;       // each dot's colour (0: not lit), row after row
   std::vector<TextCell> Texts;     // from the recorded text; Code 0: none in that cell
   // Per frame pixel: the colour (+1) of a text laid as characters whose box holds it;
   // such a pixel of that colour is its glyph's and lights no dot. Empty: none.

@@ -95,7 +95,9 @@ TEST_P(ThinLines, LightEveryCellTheyCross) {
     const int column = cells.Left;
     for (int x = 0; x < layout.Columns; ++x) {
       ASSERT_TRUE(Lit(ShownCell(picture, x, row))) << "across at " << at << ", cell " << x;
-      if (x < cells.Left || x > cells.Right) EXPECT_EQ(ShownCell(picture, x, row).Foreground, 14) << x;
+      if (x < cells.Left || x > cells.Right) {
+        EXPECT_EQ(ShownCell(picture, x, row).Foreground, 14) << x;
+      }
     }
     for (int y = 0; y < layout.Rows; ++y)
       ASSERT_TRUE(Lit(ShownCell(picture, column, y))) << "down at " << at << ", cell " << y;
