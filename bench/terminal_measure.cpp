@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
-// What the terminal presenter costs, for kitty and sixel: the program's side of a pty
+// What the terminal presenters cost, for kitty, sixel and the text cells: the program's side of a pty
 // whose other side is a fake terminal that answers the probe at once and counts the
 // bytes it receives. Figures: the probe, the first frame (encoded and written whole),
 // the bytes of a whole frame and of one sweep step, and the CPU of a sweep step (this
 // thread only; the fake terminal's reading is not counted), at scales 1 to 3, then on
 // terminals of awkward sizes (a text area shorter than the picture, no pixels said,
-// absurd reports). Printed on standard error.
+// absurd reports), and the text cells beside sixel at 80x24 and 200x60 cells. Printed on
+// standard error.
 #include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
@@ -15,12 +16,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "platform/console/console.h"
 #include "platform/graph/presenter.h"
 #include "platform/display/image_presenter.h"
+#include "platform/display/text_cells_presenter.h"
 #include "platform/graph/library.h"
 #include "platform/graph/graph.h"
 
@@ -89,11 +92,12 @@ long long Waited(long long before) {
   return Received - before;
 }
 
-void Measure(const char* name, ImageProtocol protocol, const std::string& where) {
+void Measure(const char* name, ImageProtocol protocol, const std::string& where,
+             const Presenter& presenter = TerminalImagePresenter) {
   using Clock = std::chrono::steady_clock;
   ForgetTerminalAnswers();
   WantTerminalProtocol(protocol);
-  ActivePresenter = &TerminalImagePresenter;
+  ActivePresenter = &presenter;
   const auto probeStart = Clock::now();
   int16_t driver = Detect;
   int16_t mode = 0;
@@ -169,6 +173,18 @@ int main() {
     SizeReplies = terminal.SizeReplies;
     Measure("kitty", ipKitty, terminal.Name);
     Measure("sixel", ipSixel, terminal.Name);
+  }
+  // The text cells beside sixel, on terminals of 80x24 and 200x60 cells that say no
+  // pixels, in a UTF-8 locale.
+  setenv("TERM", "xterm-256color", 1);
+  setenv("LC_ALL", "C.UTF-8", 1);
+  for (const auto& [columns, rows] : {std::pair<unsigned short, unsigned short>{80, 24}, {200, 60}}) {
+    winsize area{rows, columns, 0, 0};
+    ioctl(master, TIOCSWINSZ, &area);
+    SizeReplies = "";
+    const std::string where = std::to_string(columns) + "x" + std::to_string(rows) + " cells";
+    Measure("text", ipAny, where, TextCellPresenter);
+    Measure("sixel", ipSixel, where);
   }
   RestoreConsole();
   Stop = true;

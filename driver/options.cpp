@@ -38,10 +38,11 @@ constexpr std::array<NamedValue, 4> Adapters = {{{"vga",     VGA},
                                                  {"ega",     EGA},
                                                  {"cga",     CGADriver},
                                                  {"herc",    HercMono}}};
-constexpr std::array<NamedValue, 4> Screens  = {{{"auto",    scAuto},
+constexpr std::array<NamedValue, 5> Screens  = {{{"auto",    scAuto},
                                                  {"window",  scWindow},
                                                  {"kitty",   scKitty},
-                                                 {"sixel",   scSixel}}};
+                                                 {"sixel",   scSixel},
+                                                 {"text",    scText}}};
 
 // The row of a table whose Name is name; nullptr when there is none.
 template <typename Row, size_t N>
@@ -81,7 +82,7 @@ void TakeScreen(Parse& parse, std::string_view value) {
   const NamedValue* screen = FindRow(Screens, value);
   if (!screen)
     return Fail(parse,
-                "unknown screen " + QuotedArgument(value) + " (auto, window, kitty or sixel)");
+                "unknown screen " + QuotedArgument(value) + " (auto, window, kitty, sixel or text)");
   parse.Line.Screen = static_cast<ScreenChoice>(screen->Value);
   parse.ScreenGiven = true;
 }
@@ -225,7 +226,7 @@ std::string HelpText() {
          "  --adapter=NAME  the graphics adapter to draw for: vga (640x480, the default),\n"
          "                  ega (640x350), cga (640x200, two colours) or herc (720x348)\n"
          "  --screen=NAME   where the plot screen is shown: auto (the default), window,\n"
-         "                  kitty or sixel\n"
+         "                  kitty, sixel or text (the terminal's own text cells)\n"
          "  --png FILE      write the plot screen of FUNCTION, as it stands after the\n"
          "                  whole sweep, to FILE as a PNG image (- for standard output),\n"
          "                  and end\n"

@@ -7,18 +7,15 @@
 // the terminal, which a resize ends as well, so the picture is drawn anew at once.
 #include "platform/display/image_presenter.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <string>
 
-#include "platform/console/console.h"
 #include "platform/console/console.h"
 #include "platform/console/resize.h"
 #include "platform/console/wait_for.h"
 #include "platform/display/terminal_images.h"
 #include "platform/display/terminal_probe.h"
+#include "platform/display/terminal_session.h"
 #include "platform/display/terminal_size.h"
 #include "platform/runtime.h"
 
@@ -37,7 +34,6 @@ constexpr std::string_view EndString = "\x1b\\";          // ends an image cut s
 
 struct TerminalState {
   ImageProtocol Wanted = ipAny;
-  bool Probed = false;
   TerminalAbilities Abilities;
   const TerminalImages* Images = nullptr;   // the protocol in use once open
   bool Open = false;
@@ -54,15 +50,6 @@ TerminalState ImageTerm;
 // What undoes the screen on an end the presenter does not see (a signal): the string
 // an image may have been cut in ended, the image gone, the cursor back.
 std::string Undo;
-
-// Standard input and output are the same terminal.
-bool OnOneTerminal() {
-  struct stat input{};
-  struct stat output{};
-  if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return false;
-  if (fstat(STDIN_FILENO, &input) != 0 || fstat(STDOUT_FILENO, &output) != 0) return false;
-  return input.st_rdev == output.st_rdev;
-}
 
 const TerminalImages* ImagesFor(const TerminalAbilities& abilities, ImageProtocol wanted) {
   if (abilities.Kitty && wanted != ipSixel) return &KittyImages;
@@ -138,10 +125,7 @@ void DrawChanges(const FrameView& frame, std::span<const FrameArea> changed) {
 bool Open() {
   if (ImageTerm.Open) return true;
   if (!OnOneTerminal()) return false;
-  if (!ImageTerm.Probed) {
-    ImageTerm.Abilities = ProbeTerminal();
-    ImageTerm.Probed = true;
-  }
+  ImageTerm.Abilities = AskedTerminal();
   ImageTerm.Images = ImagesFor(ImageTerm.Abilities, ImageTerm.Wanted);
   if (!ImageTerm.Images) return false;
   WatchTerminalResizes();
@@ -216,4 +200,4 @@ void WantTerminalProtocol(ImageProtocol protocol) { ImageTerm.Wanted = protocol;
 
 ImageProtocol WantedTerminalProtocol() { return ImageTerm.Wanted; }
 
-void ForgetTerminalAnswers() { ImageTerm.Probed = false; }
+void ForgetTerminalAnswers() { ForgetAskedTerminal(); }

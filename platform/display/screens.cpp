@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The choice of the presenter that shows the plot screen. In auto mode the window is
-// tried first, then the terminal's own images; the first that opens stays the screen
+// tried first, then the terminal's own images, then its text cells; the first that opens stays the screen
 // for the rest of the run.
 #include "platform/display/screens.h"
 
 #include "platform/graph/presenter.h"
 #include "platform/display/sdl_presenter.h"
 #include "platform/display/image_presenter.h"
+#include "platform/display/text_cells_presenter.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ const Presenter* Chosen = nullptr;     // auto mode: the screen that opened firs
 
 bool OpenFirst() {
   if (Chosen) return Chosen->Open();
-  for (const Presenter* candidate : {&SdlPresenter, &TerminalImagePresenter}) {
+  for (const Presenter* candidate : {&SdlPresenter, &TerminalImagePresenter, &TextCellPresenter}) {
     if (!candidate->Open()) continue;
     Chosen = candidate;
     return true;
@@ -58,5 +59,6 @@ void ChooseScreen(ScreenChoice choice) {
     case scAuto: ActivePresenter = &AutoPresenter; break;
     case scWindow: ActivePresenter = &SdlPresenter; break;
     case scKitty: case scSixel: ActivePresenter = &TerminalImagePresenter; break;
+    case scText: ActivePresenter = &TextCellPresenter; break;
   }
 }

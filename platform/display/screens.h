@@ -3,10 +3,11 @@
 #pragma once
 
 enum ScreenChoice : int {
-  scAuto,     // the first that works: a window, then the terminal's own images
+  scAuto,     // the first that works: a window, the terminal's images, its text cells
   scWindow,   // the SDL2 window (X11 or Wayland)
   scKitty,    // the terminal, through the kitty graphics protocol
   scSixel,    // the terminal, through sixel images
+  scText,     // the terminal's own text cells
 };
 
 // Makes the presenter of the chosen screen the active one. A screen that is not there

@@ -15,6 +15,7 @@ void EnterMode(const ModeInfo& mode) {
   GraphLib.Width = mode.Width;
   GraphLib.Height = mode.Height;
   GraphLib.Pixels.assign(static_cast<size_t>(mode.Width) * mode.Height, 0);
+  ForgetDrawnTexts();
   ResetDrawingSettings();
   PresenterEnterMode();
   GraphLib.GraphicsOn = true;
@@ -97,6 +98,7 @@ void RestoreCrtMode() {
 void CloseGraph() {
   if (!GraphLib.Initialised) return;
   ClosePresenter();
+  ForgetDrawnTexts();
   GraphLib = GraphState{};
 }
 

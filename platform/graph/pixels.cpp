@@ -38,9 +38,13 @@ void DrawPoint(int x, int y, uint16_t colour, uint16_t writeMode) {
   uint8_t& pixel = GraphLib.Pixels[static_cast<size_t>(sy) * GraphLib.Width + sx];
   uint16_t c = ModeColour(colour);
   if (writeMode == XORPut) c ^= ColourOfValue(pixel);
-  pixel = StoredValue(c);
+  const uint8_t value = StoredValue(c);
+  if (value != pixel) TextPixelChanged(sx, sy);
+  pixel = value;
   PixelChanged(sx, sy);
 }
+
+uint8_t StoredColour(uint16_t colour) { return StoredValue(ModeColour(colour)); }
 
 // Only XORPut combines; every other value draws as CopyPut.
 void SetWriteMode(uint16_t mode) { GraphLib.WriteMode = mode == XORPut ? XORPut : CopyPut; }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "platform/graph/drawn_text.h"
 #include "platform/graph/drivers.h"
 #include "platform/graph/graph.h"
 #include "platform/graph/presenter.h"
@@ -86,6 +88,16 @@ void PresenterEnterMode();        // after the framebuffer took the size of a ne
 // The shown frame (shown_frame.cpp): forgotten when the presenter starts a new mode or
 // closes, so that the next present hands over the whole frame.
 void ForgetShownFrame();
+
+// The record of drawn text (drawn_text.cpp): forgotten on every change of mode; a record
+// made by OutTextXY once its glyphs set the pixels listed (offsets into Pixels); every
+// change of a pixel is told, and a record ends once its glyphs are drawn over.
+void ForgetDrawnTexts();
+void RecordDrawnText(DrawnText record, std::span<const size_t> glyphPixels);
+void TextPixelChanged(int screenX, int screenY);
+
+// The colour number as it is stored in a pixel of the current mode (pixels.cpp).
+uint8_t StoredColour(uint16_t colour);
 
 // The adapter the display stands for, or grNotDetected (detect.cpp). The presenter must
 // be open.

@@ -13,7 +13,7 @@ _talvir()
             return
             ;;
         --screen)
-            COMPREPLY=($(compgen -W 'auto window kitty sixel' -- "$cur"))
+            COMPREPLY=($(compgen -W 'auto window kitty sixel text' -- "$cur"))
             return
             ;;
         --png)

@@ -98,6 +98,7 @@ const CommandCase CommandCases[] = {
     {"UsageHugeArgument", {HugeArgument},                            "",    coPipe,       2, mWhole, "",                         mLine, HugeArgumentShown,          false},
     {"ForcedWindow",      {"--screen=window", "--adapter=cga"},      "\n\n",coPipe,       0, mStart, texts::FirstBannerLine,     mWhole, "", false},
     {"ForcedAbsentScreen",{"--screen=kitty"},                        "\n",  coPipe,       0, mWhole, NoGraphicsThenFarewell,        mWhole, "", false},
+    {"ForcedAbsentText",  {"--screen=text"},                         "\n",  coPipe,       0, mWhole, NoGraphicsThenFarewell,        mWhole, "", false},
 };
 
 class CommandLineCases : public ::testing::TestWithParam<CommandCase> {};

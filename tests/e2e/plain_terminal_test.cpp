@@ -55,16 +55,23 @@ const TermCase TermCases[] = {
 
 class TermSession : public testing::TestWithParam<TermCase> {};
 
-// No display: the program ends at its start with the message and the farewell, plain
-// text on a terminal without sequences. A terminal with them is first asked whether it
-// shows images (this one answers nothing).
+// No display: on a terminal without sequences the program ends at its start with the
+// message and the farewell, in plain text. A terminal with them is first asked whether
+// it shows images (this one answers nothing), and then gets the plot screen in its text
+// cells: the dialogue starts, and an empty function ends it.
 TEST_P(TermSession, WithoutGraphicsWritesNoEscape) {
   PtyChild program;
   ASSERT_TRUE(Start(program, WithTerm(EnvironmentWithoutDisplay(), GetParam().Term)));
-  ASSERT_TRUE(SendAndWait(program, "", texts::PressKey, 1)) << program.Output;
+  if (GetParam().Sequences) {
+    ASSERT_TRUE(SendAndWait(program, "", FunctionPrompt, 1)) << program.Output;
+    ASSERT_TRUE(SendAndWait(program, "\r", texts::PressKey, 1)) << program.Output;
+  } else {
+    ASSERT_TRUE(SendAndWait(program, "", texts::PressKey, 1)) << program.Output;
+  }
   program.Pending += "q";
   EXPECT_EQ(FinishPtys({&program}).front(), 0) << program.Output;
-  EXPECT_NE(program.Output.find(texts::NoGraphics), std::string::npos) << program.Output;
+  EXPECT_EQ(program.Output.find(texts::NoGraphics) == std::string::npos, GetParam().Sequences)
+      << program.Output;
   EXPECT_EQ(program.Output.find('\x1b') != std::string::npos, GetParam().Sequences)
       << program.Output;
 }

@@ -41,15 +41,19 @@ std::vector<std::string> Environment() {
 }
 
 // The program alone, or under a shell that then reads one line: what the program left
-// unread on the terminal is what that line gets.
-bool Start(PtyChild& program, bool underShell) {
+// unread on the terminal is what that line gets. imagesOnly: the terminal's images are
+// the one screen (--screen=sixel), so that a terminal that shows none gets the
+// no-graphics message and not the text-cell screen.
+bool Start(PtyChild& program, bool underShell, bool imagesOnly = false) {
+  const std::string screen = imagesOnly ? " --screen=sixel" : "";
   ChildOptions options;
   options.Environment = Environment();
   options.Arguments = {TALVIR_PROGRAM};
+  if (imagesOnly) options.Arguments.push_back("--screen=sixel");
   if (underShell)
     options.Arguments = {"/bin/sh", "-c",
-                         TALVIR_PROGRAM "; echo \"EXIT $?\"; IFS= read -r line; "
-                                        "echo \"SHELL<$line>\""};
+                         TALVIR_PROGRAM + screen + "; echo \"EXIT $?\"; IFS= read -r line; "
+                                                   "echo \"SHELL<$line>\""};
   return StartInPty(program, options);
 }
 
@@ -113,7 +117,7 @@ class LateReply : public testing::TestWithParam<LateCase> {};
 TEST_P(LateReply, NeverEndsTheFarewellAndIsNotLeftForTheShell) {
   const LateCase& c = GetParam();
   PtyChild program;
-  ASSERT_TRUE(Start(program, true));
+  ASSERT_TRUE(Start(program, true, true));
   ASSERT_TRUE(WaitFor(program, texts::PressKey)) << program.Output;
   SendPieces(program, c.Pieces, c.GapMs);
   if (!c.KeyFirst) {

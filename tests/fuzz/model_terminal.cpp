@@ -22,6 +22,11 @@ TermCell& CellAt(TermModel& t, int row, int column) {
 
 // The cursor goes one row down; below the lowest row the screen scrolls up one.
 void LineFeed(TermModel& t) {
+  if (t.Height > 0 && t.Cursor.Row == t.Height - 1) {
+    t.Rows.erase(t.Rows.begin());
+    t.Rows.emplace_back(static_cast<size_t>(t.Width));
+    return;
+  }
   ++t.Cursor.Row;
   if (t.Cursor.Row == static_cast<int>(t.Rows.size())) t.Rows.emplace_back(static_cast<size_t>(t.Width));
 }
@@ -53,6 +58,8 @@ void PutChar(TermModel& t, std::string_view character, int cells) {
   const int row = t.Cursor.Row, column = t.Cursor.Column;
   for (int i = 0; i < cells; ++i) Blank(t, row, column + i);
   CellAt(t, row, column).Text = std::string(character);
+  CellAt(t, row, column).Foreground = t.Foreground;
+  CellAt(t, row, column).Background = t.Background;
   if (cells == 2) CellAt(t, row, column + 1).Continuation = true;
   t.LastPut = {row, column, false};
   t.Cursor.Column += cells;
@@ -74,6 +81,10 @@ void EraseRowFrom(TermModel& t, int row, int column) {
 }
 
 void EraseInDisplay(TermModel& t, int mode) {
+  if (mode == 2 && t.Height > 0) {
+    for (int row = 0; row < t.Height; ++row) EraseRowFrom(t, row, 0);
+    return;
+  }
   if (mode != 0) return SetFault(t, "an erase of the display other than to its end");
   EraseRowFrom(t, t.Cursor.Row, t.Cursor.Column);
   for (int row = t.Cursor.Row + 1; row < static_cast<int>(t.Rows.size()); ++row) EraseRowFrom(t, row, 0);
@@ -95,15 +106,71 @@ void MoveRows(TermModel& t, int rows) {
   t.Cursor.Row = row;
 }
 
+// The numbers of "n;n;...", empty ones as 0; false when it holds anything else.
+bool Numbers(std::string_view parameter, std::vector<int>& numbers) {
+  numbers.assign(1, 0);
+  for (char c : parameter) {
+    if (c == ';') numbers.push_back(0);
+    else if (c >= '0' && c <= '9') numbers.back() = std::min(numbers.back() * 10 + (c - '0'), 100000);
+    else return false;
+  }
+  return true;
+}
+
+// One colour of SGR from numbers[at...]: 30-37, 90-97 (+10 for the background), or
+// 38;2;r;g;b (48 for the background); returns the numbers used, 0 when none of these.
+size_t SgrColour(TermModel& t, const std::vector<int>& n, size_t at) {
+  const int code = n[at];
+  if ((code == 38 || code == 48) && at + 4 < n.size() && n[at + 1] == 2) {
+    const int rgb = TrueColourFlag | (n[at + 2] & 255) << 16 | (n[at + 3] & 255) << 8 | (n[at + 4] & 255);
+    (code == 38 ? t.Foreground : t.Background) = rgb;
+    return 5;
+  }
+  if (code >= 30 && code <= 37) return t.Foreground = code - 30, 1;
+  if (code >= 90 && code <= 97) return t.Foreground = code - 90 + 8, 1;
+  if (code >= 40 && code <= 47) return t.Background = code - 40, 1;
+  if (code >= 100 && code <= 107) return t.Background = code - 100 + 8, 1;
+  if (code == 39) return t.Foreground = -1, 1;
+  if (code == 49) return t.Background = -1, 1;
+  return 0;
+}
+
+void SelectGraphicRendition(TermModel& t, const std::vector<int>& n) {
+  for (size_t at = 0; at < n.size();) {
+    if (n[at] == 0) {
+      t.Foreground = t.Background = -1;
+      ++at;
+      continue;
+    }
+    const size_t used = SgrColour(t, n, at);
+    at += used == 0 ? 1 : used;     // bold, reverse and the like change no colour
+  }
+}
+
+void MoveToCell(TermModel& t, const std::vector<int>& n) {
+  if (t.Height <= 0) return SetFault(t, "a cursor position on a screen of no fixed size");
+  const int row = std::max(n[0], 1), column = n.size() > 1 ? std::max(n[1], 1) : 1;
+  if (row > t.Height || column > t.Width) return SetFault(t, "a cursor position off the screen");
+  t.Cursor = {row - 1, column - 1, false};
+}
+
+// "ESC [ ? n h" and "l": a mode of the terminal's own, which changes no cell.
+void PrivateMode(TermModel& t, std::string_view parameter, char final) {
+  std::vector<int> n;
+  if ((final != 'h' && final != 'l') || !Numbers(parameter.substr(1), n))
+    SetFault(t, "a private control sequence the model does not know");
+}
+
 // "ESC [ n final", n defaulting to 0 for erases and to 1 for moves.
 void ControlSequence(TermModel& t, std::string_view parameter, char final) {
-  int n = 0;
-  for (char c : parameter) {
-    if (c < '0' || c > '9') return SetFault(t, "a control sequence with parameters the model does not know");
-    n = std::min(n * 10 + (c - '0'), 100000);
-  }
+  if (!parameter.empty() && parameter[0] == '?') return PrivateMode(t, parameter, final);
+  std::vector<int> numbers;
+  if (!Numbers(parameter, numbers)) return SetFault(t, "a control sequence with parameters the model does not know");
+  if (final == 'm') return SelectGraphicRendition(t, numbers);
+  if (final == 'H') return MoveToCell(t, numbers);
+  if (numbers.size() > 1) return SetFault(t, "a control sequence with parameters the model does not know");
+  const int n = numbers[0];
   const int count = parameter.empty() ? 1 : std::max(n, 1);
-  if (final == 'm') return;
   t.Cursor.PendingWrap = false;
   switch (final) {
     case 'A': return MoveRows(t, -count);
@@ -159,6 +226,14 @@ bool BlankRow(const Row& row) {
 }
 
 }  // namespace
+
+TermModel NewModelScreen(int width, int height) {
+  TermModel t;
+  t.Width = width;
+  t.Height = height;
+  t.Rows.assign(static_cast<size_t>(height), Row(static_cast<size_t>(width)));
+  return t;
+}
 
 TermModel NewModelTerminal(int width) {
   TermModel t;

@@ -14,9 +14,15 @@
 #include <string_view>
 #include <vector>
 
+// A colour as the terminal was told it: -1 its default, 0..15 one of its 16 colours
+// (SGR 30-37, 90-97 and their backgrounds), or TrueColourFlag | 0xRRGGBB.
+constexpr int TrueColourFlag = 1 << 24;
+
 struct TermCell {
   std::string Text;            // the character and its marks; empty: blank
   bool Continuation = false;   // the right half of a wide character
+  int Foreground = -1;         // the colours it was written in
+  int Background = -1;
 };
 
 struct TermPlace {
@@ -27,6 +33,9 @@ struct TermPlace {
 
 struct TermModel {
   int Width = 80;
+  int Height = 0;              // a screen of fixed rows (0: rows grow with the output)
+  int Foreground = -1;         // the colours characters are written in now
+  int Background = -1;
   std::vector<std::vector<TermCell>> Rows;
   TermPlace Cursor;
   TermPlace Saved;
@@ -35,6 +44,12 @@ struct TermModel {
 };
 
 TermModel NewModelTerminal(int width);
+
+// A whole screen of width x height cells, as on the alternate screen: the cursor may go
+// anywhere on it ("ESC [ row ; column H"), "ESC [ 2 J" empties it, and a line feed on
+// the last row scrolls it. Colours (SGR) are kept with each character written; private
+// modes ("ESC [ ? n h", "l") are taken and change nothing.
+TermModel NewModelScreen(int width, int height);
 
 // Replays bytes written to the terminal.
 void FeedModel(TermModel& terminal, std::string_view bytes);

@@ -86,3 +86,55 @@ TEST(ModelTerminalTest, BlanksAndSpacesLookTheSame) {
 }
 
 }  // namespace
+
+// ---- A whole screen, as on the alternate screen ------------------------------------
+
+struct ScreenCase {
+  const char* Name;
+  std::string Output;
+  std::string Screen;       // DumpModel of a 4 x 3 screen
+  bool Faults;
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.Name; }
+
+const ScreenCase ScreenCases[] = {
+    // name                     output                                 screen                                            faults
+    {"CursorPositionAnywhere",  "\x1b[3;2Hx\x1b[1;4Hy",                "|...y|\n|....|\n|.x..|\ncursor row 0 column 3 (wrap pending)\n", false},
+    {"EraseTheWholeDisplay",    "ab\r\ncd\x1b[2J",                     "|....|\n|....|\n|....|\ncursor row 1 column 2\n", false},
+    {"LineFeedOnTheLastScrolls", "\x1b[3;1Ha\nb",                      "|....|\n|a...|\n|b...|\ncursor row 2 column 1\n", false},
+    {"PrivateModesChangeNothing", "\x1b[?25l\x1b[?1049hz\x1b[?25h",    "|z...|\n|....|\n|....|\ncursor row 0 column 1\n", false},
+    {"PositionOffTheScreen",    "\x1b[4;1H",                           "", true},
+    {"UnknownPrivateSequence",  "\x1b[?25x",                           "", true},
+};
+
+class ModelScreenTest : public testing::TestWithParam<ScreenCase> {};
+
+TEST_P(ModelScreenTest, ShowsWhatATerminalShows) {
+  const ScreenCase& c = GetParam();
+  TermModel screen = NewModelScreen(4, 3);
+  FeedModel(screen, c.Output);
+  EXPECT_EQ(!screen.Fault.empty(), c.Faults) << screen.Fault;
+  if (!c.Faults) EXPECT_EQ(DumpModel(screen), c.Screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ModelScreenTest, testing::ValuesIn(ScreenCases),
+                         [](const testing::TestParamInfo<ScreenCase>& info) { return std::string(info.param.Name); });
+
+// Each character keeps the colours it was written in: the 16 colours and their bright
+// halves, 24-bit colours, and the default after a reset.
+TEST(ModelScreenTest, CharactersKeepTheirColours) {
+  TermModel screen = NewModelScreen(6, 1);
+  FeedModel(screen, "\x1b[93;40ma\x1b[34mb\x1b[38;2;1;2;3;104mc\x1b[0md\x1b[1;31me\x1b[39mf");
+  ASSERT_EQ(screen.Fault, "");
+  const auto& row = screen.Rows[0];
+  EXPECT_EQ(row[0].Foreground, 11);
+  EXPECT_EQ(row[0].Background, 0);
+  EXPECT_EQ(row[1].Foreground, 4);
+  EXPECT_EQ(row[2].Foreground, TrueColourFlag | 0x010203);
+  EXPECT_EQ(row[2].Background, 12);
+  EXPECT_EQ(row[3].Foreground, -1);
+  EXPECT_EQ(row[3].Background, -1);
+  EXPECT_EQ(row[4].Foreground, 1);
+  EXPECT_EQ(row[5].Foreground, -1);
+}

@@ -74,7 +74,7 @@ files=$work/files
 try "option name"          "talvir --ad"                    1    '^> talvir --adapter=#$'
 try "adapter after ="      "talvir --adapter=h"             1    '^> talvir --adapter=herc #$'
 try "screen as next word"  "talvir --screen k"              1    '^> talvir --screen kitty #$'
-try "all screens"          "talvir --screen="               2    '^auto +kitty +sixel +window *$'
+try "all screens"          "talvir --screen="               2    '^auto +kitty +sixel +text +window *$'
 try "all adapters"         "talvir --adapter "              2    '^cga +ega +herc +vga *$'
 try "file after --png"     "talvir --png $files/pl"         1    "^> talvir --png $files/plot.png #\$"
 try "file after --png="    "talvir --png=$files/ot"         1    "^> talvir --png=$files/other.txt #\$"

@@ -11,6 +11,7 @@
 #include "platform/display/screens.h"
 #include "platform/display/sdl_presenter.h"
 #include "platform/display/image_presenter.h"
+#include "platform/display/text_cells_presenter.h"
 
 namespace {
 
@@ -54,6 +55,7 @@ TEST_F(NoScreen, AForcedScreenIsThePresenterOfItsKind) {
       {scWindow, &SdlPresenter, ipAny},
       {scKitty, &TerminalImagePresenter, ipKitty},
       {scSixel, &TerminalImagePresenter, ipSixel},
+      {scText, &TextCellPresenter, ipAny},
   };
   for (const ForcedCase& c : cases) {
     ChooseScreen(c.Choice);
@@ -63,7 +65,7 @@ TEST_F(NoScreen, AForcedScreenIsThePresenterOfItsKind) {
 }
 
 TEST_F(NoScreen, WithoutADisplayOrATerminalNoScreenOpens) {
-  for (ScreenChoice choice : {scAuto, scWindow, scKitty, scSixel}) {
+  for (ScreenChoice choice : {scAuto, scWindow, scKitty, scSixel, scText}) {
     ChooseScreen(choice);
     EXPECT_FALSE(ActivePresenter->Open()) << choice;
   }

@@ -153,10 +153,11 @@ class SilentStartUp : public ::testing::Test {
     StopSilent(Server);
   }
 
-  // The program on a terminal of its own, with the silent server as its only display.
-  // The test keeps the terminal open, so its settings can be read after the end.
-  void Start(Silence silence) {
+  // The program on a terminal of its own (TERM as given, or as the tests have it), with
+  // the silent server as its only display. The test keeps the terminal open, so its settings can be read after the end.
+  void Start(Silence silence, const char* term = nullptr) {
     std::vector<std::string> environment = EnvironmentWithoutDisplay();
+    if (term != nullptr) environment = WithVariable(environment, "TERM", term);
     if (silence == siX11) {
       const std::string display = StartSilentX(Server);
       ASSERT_FALSE(display.empty()) << "no free X display number";
@@ -208,13 +209,15 @@ std::string SilenceName(const ::testing::TestParamInfo<Silence>& info) {
   return info.param == siX11 ? "X11" : "Wayland";
 }
 
-// The silent server counts as no display: the next screen is tried (the terminal, which
-// shows no images here), so the program says it has no graphics and ends as always.
+// The silent server counts as no display: the next screens are tried (the terminal,
+// which shows no images here, then its text cells), so the dialogue starts as always.
 TEST_P(SilentDisplay, CountsAsAbsentAndTheProgramGoesOn) {
-  Start(GetParam());
+  Start(GetParam(), "xterm-256color");
   ASSERT_TRUE(WaitForConnection()) << "the program never connected: " << Program.Output;
-  ASSERT_TRUE(WaitForOutput(texts::PressKey)) << "hangs at the start: " << Program.Output;
-  EXPECT_NE(Program.Output.find(texts::NoGraphics), std::string::npos) << Program.Output;
+  ASSERT_TRUE(WaitForOutput(texts::FunctionPrompt)) << "hangs at the start: " << Program.Output;
+  EXPECT_EQ(Program.Output.find(texts::NoGraphics), std::string::npos) << Program.Output;
+  Program.Pending += "\r";
+  ASSERT_TRUE(WaitForOutput(texts::PressKey)) << Program.Output;
   Program.Pending += "q";
   ASSERT_TRUE(WaitForEnd()) << Program.Output;
   ASSERT_TRUE(WIFEXITED(Program.WaitStatus));
