@@ -115,7 +115,9 @@ TEST_P(ModelScreenTest, ShowsWhatATerminalShows) {
   TermModel screen = NewModelScreen(4, 3);
   FeedModel(screen, c.Output);
   EXPECT_EQ(!screen.Fault.empty(), c.Faults) << screen.Fault;
-  if (!c.Faults) EXPECT_EQ(DumpModel(screen), c.Screen);
+  if (!c.Faults) {
+    EXPECT_EQ(DumpModel(screen), c.Screen);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ModelScreenTest, testing::ValuesIn(ScreenCases),
