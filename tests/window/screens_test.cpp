@@ -9,7 +9,6 @@
 
 #include "platform/graph/presenter.h"
 #include "platform/display/screens.h"
-#include "platform/display/sdl_presenter.h"
 #include "platform/display/image_presenter.h"
 
 namespace {
@@ -51,7 +50,7 @@ struct ForcedCase {
 
 TEST_F(NoScreen, AForcedScreenIsThePresenterOfItsKind) {
   const ForcedCase cases[] = {
-      {scWindow, &SdlPresenter, ipAny},
+      {scWindow, &WindowPresenter, ipAny},
       {scKitty, &TerminalImagePresenter, ipKitty},
       {scSixel, &TerminalImagePresenter, ipSixel},
   };
