@@ -71,8 +71,9 @@ void RepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
 const wl_keyboard_listener KeyboardListener = {Keymap, Enter, Leave, Key, Modifiers, RepeatInfo};
 
-// The seat's keyboard taken when it has one, let go when it no longer does.
+// The seat's keyboard (and pointer) taken when it has one, let go when it no longer does.
 void Capabilities(void*, wl_seat* seat, uint32_t capabilities) {
+  WaylandWatchPointer(seat, (capabilities & WL_SEAT_CAPABILITY_POINTER) != 0);
   const bool keyboard = (capabilities & WL_SEAT_CAPABILITY_KEYBOARD) != 0;
   if (keyboard && !Wl.Keyboard) {
     Wl.Keyboard = wl_seat_get_keyboard(seat);

@@ -3,7 +3,8 @@
 // globals it offers (compositor, shared memory, seat, outputs), and the kept frame in
 // the window's colours, from which every buffer is drawn. The frame and its life live
 // in wayland_frame.cpp, the buffers in wayland_buffers.cpp, the keys in
-// wayland_keys.cpp, the events and the wait in wayland_wait.cpp.
+// wayland_keys.cpp, the pointer's arrow in wayland_pointer.cpp, the events and the wait
+// in wayland_wait.cpp.
 #include "platform/display/wayland_presenter.h"
 
 #include <libdecor.h>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 
 #include "platform/runtime.h"
 #include "platform/display/wayland_window.h"
@@ -84,8 +86,9 @@ void Withdrawn(void*, wl_registry*, uint32_t name) {
 
 const wl_registry_listener RegistryListener = {Announced, Withdrawn};
 
-// libdecor's own errors: the frame cannot be made, so the window is lost.
-void DecorError(libdecor*, libdecor_error, const char*) { Wl.Lost = true; }
+// libdecor's own errors (a compositor without the shell it needs): its frame is not
+// made, so the window does not show, and nothing else is to be done.
+void DecorError(libdecor*, libdecor_error, const char*) {}
 
 libdecor_interface DecorInterface = {DecorError, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}};
 
@@ -94,6 +97,7 @@ libdecor_interface DecorInterface = {DecorError, {}, {}, {}, {}, {}, {}, {}, {},
 // Everything made on the connection let go, the connection closed.
 void Disconnect() {
   WaylandDropWindow();
+  WaylandForgetPointer();
   WaylandForgetKeys();
   if (Wl.Decor) libdecor_unref(Wl.Decor);
   for (const WaylandOutput& output : Wl.Outputs) wl_output_destroy(output.Output);
@@ -216,6 +220,9 @@ WaitOutcome Wait(int timeoutMs, int inputFd) { return WaylandWait(timeoutMs, inp
 // The compositor went away: nothing may reach it again, so everything is forgotten as
 // if it had never been, and the program ends as after any fault, farewell included.
 void WaylandLost() {
+  static WaylandState Forgotten;   // kept, never used again: nothing of it is freed
+  WaylandDropPointer();
+  Forgotten = std::move(Wl);
   Wl = WaylandState{};
   FatalError("Errore: la connessione con il display e` stata interrotta.", 1);
 }

@@ -64,7 +64,6 @@ struct WaylandState {
   xkb_context* Xkb = nullptr;
   xkb_keymap* Keymap = nullptr;
   xkb_state* Keys = nullptr;
-  bool Lost = false;                  // the connection failed: nothing reaches it again
 
   // The window: a surface in a libdecor frame while it is shown.
   wl_surface* Surface = nullptr;
@@ -102,6 +101,11 @@ void WaylandCatchUp();
 // The keyboard (wayland_keys.cpp).
 void WaylandWatchSeat(wl_seat* seat);
 void WaylandForgetKeys();
+
+// The pointer over the window (wayland_pointer.cpp).
+void WaylandWatchPointer(wl_seat* seat, bool present);
+void WaylandForgetPointer();
+void WaylandDropPointer();
 
 // The frame (wayland_frame.cpp).
 bool WaylandMakeWindow();
