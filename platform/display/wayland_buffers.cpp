@@ -215,7 +215,8 @@ void CommitChanges() {
   if (!buffer) return;
   BringUp(*buffer);
   wl_surface_attach(Wl.Surface, buffer->Buffer, 0, 0);
-  wl_surface_set_buffer_scale(Wl.Surface, Wl.BufferScale);
+  if (Wl.SurfaceScale != Wl.BufferScale) wl_surface_set_buffer_scale(Wl.Surface, Wl.BufferScale);
+  Wl.SurfaceScale = Wl.BufferScale;
   if (PendingWhole) {
     wl_surface_damage_buffer(Wl.Surface, 0, 0, size.Width, size.Height);
   } else {

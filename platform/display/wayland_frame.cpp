@@ -99,6 +99,7 @@ void WaylandDropWindow() {
   Wl.Surface = nullptr;
   WaylandDropBuffers();
   Wl.Configured = false;
+  Wl.SurfaceScale = 1;                // a new surface starts at 1
   for (WaylandOutput& output : Wl.Outputs) output.Entered = false;
 }
 

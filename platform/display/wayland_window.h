@@ -71,6 +71,7 @@ struct WaylandState {
   bool Configured = false;            // the first configure came: it may be drawn
   PictureSize Content;                // its content size, in surface units
   int BufferScale = 1;
+  int SurfaceScale = 1;               // the buffer scale the surface was last given
   WaylandBuffer Buffers[2];
   bool Behind = false;                // a change waits for a buffer to be released
 
