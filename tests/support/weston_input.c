@@ -14,7 +14,7 @@
  *                   geometry), as an interactive resize by its user does
  *   damage          one line "X Y WIDTH HEIGHT TITLE" for each commit of a window's
  *                   surface with damage since the last time asked (at most the last
- *                   256): the bounding box of the damage it took, in surface units
+ *                   256): the bounding box of the damage it added, in surface units
  *
  * Weston installs no header for the input entry points that backends use; they are
  * declared here as libweston exports them. Weston 10 (Debian 12) and 14 (Debian 13)
@@ -60,6 +60,7 @@ struct input {
   struct weston_compositor *compositor;
   struct weston_seat seat;
   struct wl_listener surface_created;
+  struct wl_listener output_created;
 };
 
 static struct input Input;
@@ -75,24 +76,72 @@ struct damage {
 static struct damage Damage[DAMAGE_KEPT];
 static int DamageCount;
 
-/* A surface watched for its commits, until it goes. */
-struct watched_surface {
-  struct wl_listener commit;
+/* The repaints of the outputs so far. */
+static unsigned long Repaints;
+
+struct watched_output {
+  struct wl_listener frame;
   struct wl_listener destroy;
 };
 
-static void on_commit(struct wl_listener *listener, void *data) {
+static void on_frame(struct wl_listener *listener, void *data) {
   (void)listener;
+  (void)data;
+  ++Repaints;
+}
+
+static void on_output_destroyed(struct wl_listener *listener, void *data) {
+  (void)data;
+  struct watched_output *watched = wl_container_of(listener, watched, destroy);
+  wl_list_remove(&watched->frame.link);
+  wl_list_remove(&watched->destroy.link);
+  free(watched);
+}
+
+static void watch_output(struct weston_output *output) {
+  struct watched_output *watched = calloc(1, sizeof *watched);
+  if (!watched) return;
+  watched->frame.notify = on_frame;
+  watched->destroy.notify = on_output_destroyed;
+  wl_signal_add(&output->frame_signal, &watched->frame);
+  wl_signal_add(&output->destroy_signal, &watched->destroy);
+}
+
+static void on_output_created(struct wl_listener *listener, void *data) {
+  (void)listener;
+  watch_output(data);
+}
+
+/* A surface watched for its commits, until it goes, and the damage it had after the
+ * last one unless an output was repainted since. */
+struct watched_surface {
+  struct wl_listener commit;
+  struct wl_listener destroy;
+  pixman_region32_t seen;
+  unsigned long repaints;
+};
+
+/* The damage a commit added: the surface's damage gathers the commits' until the next
+ * repaint, so what it had after the commit before, with no repaint since, is taken out. */
+static void on_commit(struct wl_listener *listener, void *data) {
+  struct watched_surface *watched = wl_container_of(listener, watched, commit);
   struct weston_surface *surface = data;
+  if (watched->repaints != Repaints) pixman_region32_clear(&watched->seen);
+  watched->repaints = Repaints;
+  pixman_region32_t added;
+  pixman_region32_init(&added);
+  pixman_region32_subtract(&added, &surface->damage, &watched->seen);
+  pixman_region32_copy(&watched->seen, &surface->damage);
+  const pixman_box32_t box = *pixman_region32_extents(&added);
+  pixman_region32_fini(&added);
   if (!weston_surface_is_desktop_surface(surface)) return;
-  const pixman_box32_t *box = pixman_region32_extents(&surface->damage);
-  if (box->x2 <= box->x1 || box->y2 <= box->y1) return;
+  if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
   if (DamageCount == DAMAGE_KEPT) {
     memmove(Damage, Damage + 1, sizeof Damage[0] * (DAMAGE_KEPT - 1));
     --DamageCount;
   }
   struct damage *entry = &Damage[DamageCount++];
-  *entry = (struct damage){box->x1, box->y1, box->x2 - box->x1, box->y2 - box->y1, ""};
+  *entry = (struct damage){box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1, ""};
   const char *title = weston_desktop_surface_get_title(weston_surface_get_desktop_surface(surface));
   snprintf(entry->title, sizeof entry->title, "%s", title ? title : "");
 }
@@ -102,6 +151,7 @@ static void on_surface_destroyed(struct wl_listener *listener, void *data) {
   struct watched_surface *watched = wl_container_of(listener, watched, destroy);
   wl_list_remove(&watched->commit.link);
   wl_list_remove(&watched->destroy.link);
+  pixman_region32_fini(&watched->seen);
   free(watched);
 }
 
@@ -112,6 +162,7 @@ static void on_surface_created(struct wl_listener *listener, void *data) {
   if (!watched) return;
   watched->commit.notify = on_commit;
   watched->destroy.notify = on_surface_destroyed;
+  pixman_region32_init(&watched->seen);
   wl_signal_add(&surface->commit_signal, &watched->commit);
   wl_signal_add(&surface->destroy_signal, &watched->destroy);
 }
@@ -287,6 +338,10 @@ WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, c
   Input.compositor = compositor;
   Input.surface_created.notify = on_surface_created;
   wl_signal_add(&compositor->create_surface_signal, &Input.surface_created);
+  Input.output_created.notify = on_output_created;
+  wl_signal_add(&compositor->output_created_signal, &Input.output_created);
+  struct weston_output *output;
+  wl_list_for_each(output, &compositor->output_list, link) watch_output(output);
   weston_seat_init(&Input.seat, compositor, "default");
   if (weston_seat_init_keyboard(&Input.seat, NULL) != 0) return -1;
   weston_seat_init_pointer(&Input.seat);
