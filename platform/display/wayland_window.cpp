@@ -8,11 +8,10 @@
 #include "platform/display/wayland_presenter.h"
 
 #include <libdecor.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
 #include <array>
-#include <cstring>
+#include <string_view>
 #include <utility>
 
 #include "platform/runtime.h"
