@@ -3,11 +3,13 @@
 // the real program in a pty of its own, once under a private headless Weston (pixman,
 // the tests' seat) and once under a private Xvfb. For each, the program's CPU per sweep
 // step and its peak memory; under Weston also the compositor's CPU per step, set against
-// what SDL's Wayland window cost it (1.30 ms and 8.09 ms a step at scales 1 and 3,
-// measured the same way before the window of our own).
+// what SDL's Wayland window costs it: measured in the same run when TALVIR_SDL_WAYLAND
+// names a build whose window on Wayland is SDL's (an earlier one), else the figures
+// measured so before the window of our own (1.30 ms and 8.09 ms a step at scales 1 and 3).
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -39,12 +41,12 @@ std::string Figure(const char* format, double value) {
 
 // One plot of sin(x) at zoom 50 in the window on a headless Weston whose output holds
 // the picture at the scale; ended after the counted steps.
-bool MeasureWaylandAt(int scale, WaylandFigures& figures) {
+bool MeasureWaylandAt(const std::string& program, int scale, WaylandFigures& figures) {
   WestonServer weston;
   if (!StartWeston(weston, true, 800 * scale, 600 * scale)) return false;
   PtyChild child;
   WestonWindow window;
-  bool ok = StartInPty(child, {{TALVIR_PROGRAM}, EnvironmentForWeston(weston)}) &&
+  bool ok = StartInPty(child, {{program}, EnvironmentForWeston(weston)}) &&
             SendAndWait(child, "", FunctionPrompt, 1, TimeoutMs) &&
             SendAndWait(child, "sin(x)\r", ZoomPrompt, 1, TimeoutMs);
   child.Pending += "50\r";
@@ -68,27 +70,41 @@ std::string Ratio(double value, double base, const char* of) {
   return base > 0 ? Figure(" (%.2f x ", value / base) + of + ")" : "";
 }
 
+// What SDL's Wayland window costs the compositor a step at the scale: measured with the
+// build TALVIR_SDL_WAYLAND names, or the figure measured so before.
+double SdlCompositorUs(int scale) {
+  const char* sdlBuild = std::getenv("TALVIR_SDL_WAYLAND");
+  if (!sdlBuild || !*sdlBuild) return scale == 1 ? 1300 : 8090;
+  WaylandFigures sdl;
+  if (!MeasureWaylandAt(sdlBuild, scale, sdl)) return -1;
+  Report("SDL's Wayland window" + std::string(" at scale ") + std::to_string(scale),
+         Figure("%.0f us a step", sdl.StepCpuUs) + Figure(", compositor %.0f us", sdl.CompositorStepUs) +
+             Figure(", %.1f MiB", sdl.PeakMiB));
+  return sdl.CompositorStepUs;
+}
+
 }  // namespace
 
 bool MeasureWayland() {
-  constexpr double SdlCompositorUs[] = {0, 1300, 0, 8090};   // by scale
   bool ok = true;
   for (int scale : {1, 3}) {
     WaylandFigures wayland;
     double x11StepUs = -1, x11PeakMiB = -1;
-    if (!MeasureWaylandAt(scale, wayland) || !MeasureX11WindowAt(scale, x11StepUs, x11PeakMiB)) {
+    if (!MeasureWaylandAt(TALVIR_PROGRAM, scale, wayland) ||
+        !MeasureX11WindowAt(scale, x11StepUs, x11PeakMiB)) {
       std::fprintf(stderr, "the plot on Wayland or X11 at scale %d did not run as expected\n", scale);
       ok = false;
       continue;
     }
+    const double sdlCompositorUs = SdlCompositorUs(scale);
     const std::string at = " at scale " + std::to_string(scale);
     Report("Wayland: CPU per sweep step" + at, Figure("%.0f us", wayland.StepCpuUs) +
                                                     Ratio(wayland.StepCpuUs, x11StepUs, "X11's") +
                                                     Figure(", X11 window %.0f us", x11StepUs));
     Report("Wayland: compositor per step" + at,
            Figure("%.0f us", wayland.CompositorStepUs) +
-               Ratio(wayland.CompositorStepUs, SdlCompositorUs[scale], "SDL's window's") +
-               Figure(", SDL's window %.0f us", SdlCompositorUs[scale]));
+               Ratio(wayland.CompositorStepUs, sdlCompositorUs, "SDL's window's") +
+               Figure(", SDL's window %.0f us", sdlCompositorUs));
     Report("Wayland: peak memory (VmHWM)" + at, Figure("%.1f MiB", wayland.PeakMiB) +
                                                      Ratio(wayland.PeakMiB, x11PeakMiB, "X11's") +
                                                      Figure(", X11 window %.1f MiB", x11PeakMiB));
