@@ -19,6 +19,13 @@ bool MeasureProgramPlot();
 bool MeasureSweep();
 bool MeasureStartupSideBySide(int runs);   // with gnuplot, each in a pty
 bool MeasureScales();                     // window scales 1 to 3, with gnuplot
+bool MeasureWayland();                    // the window on Wayland and on X11, scales 1 and 3
+
+// The window on X11 at a scale: its CPU per sweep step and its peak memory.
+bool MeasureX11WindowAt(int scale, double& stepCpuUs, double& peakMiB);
+
+// The CPU time of all the threads of a live process, in ns; -1 if unknown.
+double ProcessCpuNs(pid_t pid);
 
 double MsBetween(Clock::time_point from, Clock::time_point to);
 double Median(std::vector<double> values);

@@ -213,6 +213,16 @@ bool MeasureStartupSideBySide(int runs) {
   return true;
 }
 
+bool MeasureX11WindowAt(int scale, double& stepCpuUs, double& peakMiB) {
+  ScaleFigures figures;
+  const bool ok = MeasureTalvirAt(scale, figures);
+  stepCpuUs = figures.StepCpuUs;
+  peakMiB = figures.PeakMiB;
+  return ok;
+}
+
+double ProcessCpuNs(pid_t pid) { return CpuNs(pid); }
+
 bool MeasureScales() {
   bool ok = true;
   Report("a bare 100 ms wake-up, CPU", Figure("%.0f us (the floor of a sweep step here)",

@@ -55,14 +55,6 @@ bool IsStandIn(std::string_view name) {
   return name == "offscreen" || name == "dummy" || name == "evdev";
 }
 
-// Without XDG_RUNTIME_DIR (and no absolute WAYLAND_DISPLAY) the Wayland client library
-// cannot connect, and it says so on standard error when asked to.
-bool WaylandReachable() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const char* display = std::getenv("WAYLAND_DISPLAY");
-  return (runtime && *runtime) || (display && display[0] == '/');
-}
-
 // The video driver the user named in SDL_VIDEODRIVER; nullptr when none was (an empty
 // value names none).
 const char* NamedDriver() {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// A look at the Wayland compositor's globals before SDL's Wayland driver starts. SDL's
-// driver takes a seat for granted and crashes without one (a headless compositor has
-// none), so a compositor that lacks one is no display for the window. The client
-// library is reached at run time, as SDL does: the program does not link it. A
-// compositor that does not answer within the answer time counts as absent, and the
-// signals are acted on while it is waited for.
+// A look at the Wayland compositor's globals before the window starts: a compositor
+// without a seat (a headless one has none) can take no keys, so it is no display for the
+// window (SDL's Wayland driver, the fallback, would crash on it). The client library is
+// reached through its own handle, opened and closed again here. A compositor that does
+// not answer within the answer time counts as absent, and the signals are acted on
+// while it is waited for.
 #include "platform/display/wayland_probe.h"
 
 #include <dlfcn.h>
@@ -13,6 +13,7 @@
 #include <cerrno>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <wayland-client-core.h>
@@ -167,6 +168,12 @@ Offered AskGlobals(const WaylandLibrary& wl, wl_display* display) {
 }
 
 }  // namespace
+
+bool WaylandReachable() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* display = std::getenv("WAYLAND_DISPLAY");
+  return (runtime && *runtime) || (display && display[0] == '/');
+}
 
 bool WaylandCanTakeWindow() {
   void* library = dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_LOCAL);

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Whether a Wayland compositor can take the window: looked at before SDL's Wayland
-// driver starts, since SDL 2.26 crashes on a compositor without any seat.
+// Whether a Wayland compositor can take the window: looked at before the window starts
+// (SDL 2.26's Wayland driver, the fallback, crashes on a compositor without any seat).
 #pragma once
+
+// Without XDG_RUNTIME_DIR (and no absolute WAYLAND_DISPLAY) the Wayland client library
+// cannot connect, and it says so on standard error when asked to: false then.
+bool WaylandReachable();
 
 // Connects to the compositor that WAYLAND_DISPLAY names, and true when it offers what a
 // window with keys needs: a compositor, the desktop shell protocol and a seat. False

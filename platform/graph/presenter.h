@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The presenter: what shows the graphics library's framebuffer and delivers the keys
-// pressed in its window. Four exist: the SDL2 window (X11 or Wayland), the terminal's
-// own images (kitty graphics protocol or sixel), the automatic choice among those, and
-// the headless one of --png, the tests and the benchmarks. The library keeps the frame
+// pressed in its window. Four exist: the window (SDL2's on X11, our own on Wayland), the
+// terminal's own images (kitty graphics protocol or sixel), the automatic choice among
+// those, and the headless one of --png, the tests and the benchmarks. The library keeps the frame
 // last shown and works out what changed since; a presenter only encodes and sends.
 // The command line chooses among them; above the graphics library and the console only
 // the plot's tracer learns anything of the one active, through WindowClosed.

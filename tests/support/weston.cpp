@@ -112,10 +112,11 @@ std::vector<std::string> EnvironmentForWeston(const WestonServer& server) {
   return WithVariable(environment, "WAYLAND_DISPLAY", server.Socket);
 }
 
-bool ListWestonWindows(const WestonServer& server, std::vector<WestonWindow>& windows) {
-  std::string answer;
-  if (!Command(server, "windows", answer)) return false;
-  windows.clear();
+namespace {
+
+// The lines "X Y WIDTH HEIGHT TITLE" of an answer.
+std::vector<WestonWindow> Boxes(const std::string& answer) {
+  std::vector<WestonWindow> windows;
   std::istringstream lines(answer);
   for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
@@ -124,6 +125,22 @@ bool ListWestonWindows(const WestonServer& server, std::vector<WestonWindow>& wi
     std::getline(fields >> std::ws, window.Title);
     windows.push_back(window);
   }
+  return windows;
+}
+
+}  // namespace
+
+bool ListWestonWindows(const WestonServer& server, std::vector<WestonWindow>& windows) {
+  std::string answer;
+  if (!Command(server, "windows", answer)) return false;
+  windows = Boxes(answer);
+  return true;
+}
+
+bool TakeWestonDamage(const WestonServer& server, std::vector<WestonWindow>& commits) {
+  std::string answer;
+  if (!Command(server, "damage", answer)) return false;
+  commits = Boxes(answer);
   return true;
 }
 
@@ -146,6 +163,13 @@ bool WaitForWestonWindow(const WestonServer& server, const std::string& title, b
   }
 }
 
+bool ResizeWestonWindow(const WestonServer& server, const std::string& title, int width,
+                        int height) {
+  std::string answer;
+  return Command(server, "resize " + std::to_string(width) + " " + std::to_string(height) + " " + title,
+                 answer);
+}
+
 bool PressWestonKeys(const WestonServer& server, const std::vector<int>& codes) {
   std::string command = "key";
   for (int code : codes) command += " " + std::to_string(code);
@@ -153,10 +177,14 @@ bool PressWestonKeys(const WestonServer& server, const std::vector<int>& codes) 
   return Command(server, command, answer);
 }
 
+bool MoveWestonPointer(const WestonServer& server, int x, int y) {
+  std::string answer;
+  return Command(server, "move " + std::to_string(x) + " " + std::to_string(y), answer);
+}
+
 bool ClickWestonAt(const WestonServer& server, int x, int y) {
   std::string answer;
-  return Command(server, "move " + std::to_string(x) + " " + std::to_string(y), answer) &&
-         Command(server, "click 272", answer);
+  return MoveWestonPointer(server, x, y) && Command(server, "click 272", answer);
 }
 
 bool TakeWestonScreenshot(const WestonServer& server, RgbImage& image) {

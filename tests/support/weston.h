@@ -47,9 +47,21 @@ bool ListWestonWindows(const WestonServer& server, std::vector<WestonWindow>& wi
 bool WaitForWestonWindow(const WestonServer& server, const std::string& title, bool shown,
                          WestonWindow& window, int timeoutMs = 10000);
 
+// The damage of the windows' commits since the last call (at most the last 256), oldest
+// first, as the compositor took it: each commit's bounding box in surface units.
+bool TakeWestonDamage(const WestonServer& server, std::vector<WestonWindow>& commits);
+
+// Asks the window of this title to take the size (its geometry, title bar included), as
+// a user's resize does.
+bool ResizeWestonWindow(const WestonServer& server, const std::string& title, int width,
+                        int height);
+
 // Presses the Linux key codes in order and releases them in reverse, on the seat's
 // keyboard (the focus is the window the shell last activated).
 bool PressWestonKeys(const WestonServer& server, const std::vector<int>& codes);
+
+// Moves the pointer to x,y of the desktop (out of a screenshot's way, say).
+bool MoveWestonPointer(const WestonServer& server, int x, int y);
 
 // Moves the pointer to x,y of the desktop and clicks the left button there.
 bool ClickWestonAt(const WestonServer& server, int x, int y);

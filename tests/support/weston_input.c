@@ -10,6 +10,11 @@
  *   click BUTTON    press and release a pointer button (272: the left one)
  *   windows         one line "X Y WIDTH HEIGHT TITLE" for each mapped window: its
  *                   geometry as the client set it, on the desktop
+ *   resize W H TITLE  ask the window of that title to take the size W x H (its
+ *                   geometry), as an interactive resize by its user does
+ *   damage          one line "X Y WIDTH HEIGHT TITLE" for each commit of a window's
+ *                   surface with damage since the last time asked (at most the last
+ *                   256): the bounding box of the damage it added, in surface units
  *
  * Weston installs no header for the input entry points that backends use; they are
  * declared here as libweston exports them. Weston 10 (Debian 12) and 14 (Debian 13)
@@ -54,9 +59,120 @@ WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, c
 struct input {
   struct weston_compositor *compositor;
   struct weston_seat seat;
+  struct wl_listener surface_created;
+  struct wl_listener output_created;
 };
 
 static struct input Input;
+
+/* The damage of the commits of windows, oldest first. */
+#define DAMAGE_KEPT 256
+
+struct damage {
+  int x, y, width, height;
+  char title[64];
+};
+
+static struct damage Damage[DAMAGE_KEPT];
+static int DamageCount;
+
+/* The repaints of the outputs so far. */
+static unsigned long Repaints;
+
+struct watched_output {
+  struct wl_listener frame;
+  struct wl_listener destroy;
+};
+
+static void on_frame(struct wl_listener *listener, void *data) {
+  (void)listener;
+  (void)data;
+  ++Repaints;
+}
+
+static void on_output_destroyed(struct wl_listener *listener, void *data) {
+  (void)data;
+  struct watched_output *watched = wl_container_of(listener, watched, destroy);
+  wl_list_remove(&watched->frame.link);
+  wl_list_remove(&watched->destroy.link);
+  free(watched);
+}
+
+static void watch_output(struct weston_output *output) {
+  struct watched_output *watched = calloc(1, sizeof *watched);
+  if (!watched) return;
+  watched->frame.notify = on_frame;
+  watched->destroy.notify = on_output_destroyed;
+  wl_signal_add(&output->frame_signal, &watched->frame);
+  wl_signal_add(&output->destroy_signal, &watched->destroy);
+}
+
+static void on_output_created(struct wl_listener *listener, void *data) {
+  (void)listener;
+  watch_output(data);
+}
+
+/* A surface watched for its commits, until it goes, and the damage it had after the
+ * last one unless an output was repainted since. */
+struct watched_surface {
+  struct wl_listener commit;
+  struct wl_listener destroy;
+  pixman_region32_t seen;
+  unsigned long repaints;
+};
+
+/* The damage a commit added: the surface's damage gathers the commits' until the next
+ * repaint, so what it had after the commit before, with no repaint since, is taken out. */
+static void on_commit(struct wl_listener *listener, void *data) {
+  struct watched_surface *watched = wl_container_of(listener, watched, commit);
+  struct weston_surface *surface = data;
+  if (watched->repaints != Repaints) pixman_region32_clear(&watched->seen);
+  watched->repaints = Repaints;
+  pixman_region32_t added;
+  pixman_region32_init(&added);
+  pixman_region32_subtract(&added, &surface->damage, &watched->seen);
+  pixman_region32_copy(&watched->seen, &surface->damage);
+  const pixman_box32_t box = *pixman_region32_extents(&added);
+  pixman_region32_fini(&added);
+  if (!weston_surface_is_desktop_surface(surface)) return;
+  if (box.x2 <= box.x1 || box.y2 <= box.y1) return;
+  if (DamageCount == DAMAGE_KEPT) {
+    memmove(Damage, Damage + 1, sizeof Damage[0] * (DAMAGE_KEPT - 1));
+    --DamageCount;
+  }
+  struct damage *entry = &Damage[DamageCount++];
+  *entry = (struct damage){box.x1, box.y1, box.x2 - box.x1, box.y2 - box.y1, ""};
+  const char *title = weston_desktop_surface_get_title(weston_surface_get_desktop_surface(surface));
+  snprintf(entry->title, sizeof entry->title, "%s", title ? title : "");
+}
+
+static void on_surface_destroyed(struct wl_listener *listener, void *data) {
+  (void)data;
+  struct watched_surface *watched = wl_container_of(listener, watched, destroy);
+  wl_list_remove(&watched->commit.link);
+  wl_list_remove(&watched->destroy.link);
+  pixman_region32_fini(&watched->seen);
+  free(watched);
+}
+
+static void on_surface_created(struct wl_listener *listener, void *data) {
+  (void)listener;
+  struct weston_surface *surface = data;
+  struct watched_surface *watched = calloc(1, sizeof *watched);
+  if (!watched) return;
+  watched->commit.notify = on_commit;
+  watched->destroy.notify = on_surface_destroyed;
+  pixman_region32_init(&watched->seen);
+  wl_signal_add(&surface->commit_signal, &watched->commit);
+  wl_signal_add(&surface->destroy_signal, &watched->destroy);
+}
+
+static void list_damage(FILE *out) {
+  for (int i = 0; i < DamageCount; ++i)
+    fprintf(out, "%d %d %d %d %s\n", Damage[i].x, Damage[i].y, Damage[i].width,
+            Damage[i].height, Damage[i].title);
+  DamageCount = 0;
+}
 
 static void now(struct timespec *time) { clock_gettime(CLOCK_MONOTONIC, time); }
 
@@ -132,13 +248,33 @@ static void list_windows(FILE *out) {
   }
 }
 
+static int resize_window(const char *arguments) {
+  int width = 0, height = 0, used = 0;
+  if (sscanf(arguments, "%d %d %n", &width, &height, &used) != 2 || width <= 0 || height <= 0)
+    return -1;
+  struct weston_view *view;
+  wl_list_for_each(view, &Input.compositor->view_list, link) {
+    if (!weston_surface_is_desktop_surface(view->surface)) continue;
+    struct weston_desktop_surface *window = weston_surface_get_desktop_surface(view->surface);
+    const char *title = weston_desktop_surface_get_title(window);
+    if (!title || strcmp(title, arguments + used) != 0) continue;
+    weston_desktop_surface_set_size(window, width, height);
+    return 0;
+  }
+  return -1;
+}
+
 static void run_command(char *line, FILE *out) {
   int status = -1;
   if (strncmp(line, "key ", 4) == 0) status = press_keys(line + 4);
   else if (strncmp(line, "move ", 5) == 0) status = move_pointer(line + 5);
   else if (strncmp(line, "click ", 6) == 0) status = click(line + 6);
+  else if (strncmp(line, "resize ", 7) == 0) status = resize_window(line + 7);
   else if (strcmp(line, "windows") == 0) {
     list_windows(out);
+    status = 0;
+  } else if (strcmp(line, "damage") == 0) {
+    list_damage(out);
     status = 0;
   }
   fputs(status == 0 ? "ok\n" : "error\n", out);
@@ -200,6 +336,12 @@ WL_EXPORT int wet_module_init(struct weston_compositor *compositor, int *argc, c
   const char *path = getenv("TALVIR_WESTON_INPUT");
   if (!path) return -1;
   Input.compositor = compositor;
+  Input.surface_created.notify = on_surface_created;
+  wl_signal_add(&compositor->create_surface_signal, &Input.surface_created);
+  Input.output_created.notify = on_output_created;
+  wl_signal_add(&compositor->output_created_signal, &Input.output_created);
+  struct weston_output *output;
+  wl_list_for_each(output, &compositor->output_list, link) watch_output(output);
   weston_seat_init(&Input.seat, compositor, "default");
   if (weston_seat_init_keyboard(&Input.seat, NULL) != 0) return -1;
   weston_seat_init_pointer(&Input.seat);

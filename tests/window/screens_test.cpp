@@ -9,7 +9,6 @@
 
 #include "platform/graph/presenter.h"
 #include "platform/display/screens.h"
-#include "platform/display/sdl_presenter.h"
 #include "platform/display/image_presenter.h"
 #include "platform/display/text_cells_presenter.h"
 
@@ -52,7 +51,7 @@ struct ForcedCase {
 
 TEST_F(NoScreen, AForcedScreenIsThePresenterOfItsKind) {
   const ForcedCase cases[] = {
-      {scWindow, &SdlPresenter, ipAny},
+      {scWindow, &WindowPresenter, ipAny},
       {scKitty, &TerminalImagePresenter, ipKitty},
       {scSixel, &TerminalImagePresenter, ipSixel},
       {scText, &TextCellPresenter, ipAny},
