@@ -211,9 +211,10 @@ void LayText(CellPicture& picture, const FrameView& frame, const DrawnText& text
   HideGlyphs(picture, frame, text, colour);
   if (!FreeForText(picture, firstColumn, firstRow, length, text.Vertical)) return;
   for (int i = 0; i < length; ++i) {
-    // Upward: the first character at the bottom.
+    // A cell cannot turn its character, so a vertical text reads downward, as a column
+    // of characters is read: "-1" is "-" above "1".
     const int c = text.Vertical ? column : start + i;
-    const int r = text.Vertical ? start + length - 1 - i : row;
+    const int r = text.Vertical ? start + i : row;
     if (c >= layout.Columns || r < 0 || r >= layout.Rows) continue;
     const auto character = static_cast<unsigned char>(text.Text[static_cast<size_t>(i)]);
     const char32_t code = character >= 0x20 && character < 0x7F ? character : U'?';

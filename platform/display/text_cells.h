@@ -70,7 +70,7 @@ void StartCellPicture(CellPicture& picture, const CellLayout& layout, CellStyle 
 void DrawCellArea(CellPicture& picture, const FrameView& frame, const FrameArea& area);
 
 // The recorded texts as characters at their place: horizontal ones centred on their
-// box, vertical ones as a column reading upward. A text that would touch one laid
+// box, vertical ones as a column read downward. A text that would touch one laid
 // before it is left out. The glyphs of the texts light no dots: the cells are to be
 // drawn again (DrawCellArea) after.
 void LayCellTexts(CellPicture& picture, const FrameView& frame, std::span<const DrawnText> texts);
