@@ -19,6 +19,7 @@ bool MeasureProgramPlot();
 bool MeasureSweep();
 bool MeasureStartupSideBySide(int runs);   // with gnuplot, each in a pty
 bool MeasureScales();                     // window scales 1 to 3, with gnuplot
+bool MeasureX11Step();                    // a sweep step against a minimal X11 client
 
 double MsBetween(Clock::time_point from, Clock::time_point to);
 double Median(std::vector<double> values);
