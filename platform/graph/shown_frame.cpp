@@ -93,10 +93,6 @@ FrameArea WithinFrame(const FrameView& frame, FrameArea drawn) {
           std::clamp(drawn.Left, 0, frame.Width - 1), std::min(drawn.Right, frame.Width - 1)};
 }
 
-}  // namespace
-
-namespace {
-
 FrameArea Around(const FrameArea& a, const FrameArea& b) {
   return {std::min(a.Top, b.Top), std::max(a.Bottom, b.Bottom), std::min(a.Left, b.Left),
           std::max(a.Right, b.Right)};

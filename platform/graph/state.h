@@ -58,7 +58,7 @@ inline void WidenArea(FrameArea& area, int column, int row) {
 }
 
 // Widens what was drawn since the last present by one pixel: the first area when the
-// pixel lies within its reach or the second is taken, else a second area of its own.
+// pixel lies within its reach, else the second (which the pixel starts if there is none).
 inline void PixelChanged(int column, int row) {
   GraphState& g = GraphLib;
   if (g.DrawnAreas == 0) {
