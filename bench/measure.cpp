@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The measuring program: runs the measurements named on its command line (startup,
-// scales, wayland, plot, sweep; all of them without arguments) and prints their figures.
+// scales, wayland, plot, sweep, x11step; all of them without arguments) and prints their
+// figures.
 #include "bench/measure.h"
 
 #include <unistd.h>
@@ -38,7 +39,7 @@ void Report(const std::string& name, const std::string& figures) {
 
 int main(int argc, char** argv) {
   std::vector<std::string_view> wanted(argv + 1, argv + argc);
-  if (wanted.empty()) wanted = {"startup", "scales", "wayland", "plot", "sweep"};
+  if (wanted.empty()) wanted = {"startup", "scales", "wayland", "plot", "sweep", "x11step"};
   bool measured = true;
   for (std::string_view name : wanted) {
     if (name == "startup") measured &= MeasureStartupSideBySide(20) && MeasureStartup(20);
@@ -46,8 +47,10 @@ int main(int argc, char** argv) {
     else if (name == "wayland") measured &= MeasureWayland();
     else if (name == "plot") measured &= MeasureProgramPlot();
     else if (name == "sweep") measured &= MeasureSweep();
+    else if (name == "x11step") measured &= MeasureX11Step();
     else {
-      std::fprintf(stderr, "usage: talvir_measure [startup] [scales] [wayland] [plot] [sweep]\n");
+      std::fprintf(stderr,
+                   "usage: talvir_measure [startup] [scales] [wayland] [plot] [sweep] [x11step]\n");
       return 2;
     }
   }

@@ -20,6 +20,7 @@ bool MeasureSweep();
 bool MeasureStartupSideBySide(int runs);   // with gnuplot, each in a pty
 bool MeasureScales();                     // window scales 1 to 3, with gnuplot
 bool MeasureWayland();                    // the window on Wayland and on X11, scales 1 and 3
+bool MeasureX11Step();                    // a sweep step against a minimal X11 client
 
 // The window on X11 at a scale: its CPU per sweep step and its peak memory.
 bool MeasureX11WindowAt(int scale, double& stepCpuUs, double& peakMiB);

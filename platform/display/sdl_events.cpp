@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The SDL2 window's events and waits: key presses and the close button end a wait,
 // exposures redraw, a window destroyed by another client ends the plot. Waits block in
-// the console's one wait on the display connection and the terminal, or, without a
-// display descriptor, in SDL's own timed wait; never spinning.
+// the console's one wait (a single ppoll) on the display connection and the terminal,
+// or, without a display descriptor, in SDL's own timed wait; never spinning.
 #include "platform/console/wait_for.h"
 #include "platform/display/x11_guard.h"
 #include "platform/display/x11_picture.h"
@@ -101,44 +101,49 @@ bool SdlTakeEvent(WaitOutcome& outcome) {
   return ends;
 }
 
+namespace {
+
 // True when fd has input, a hang-up or an error: the reader finds out which.
-bool SdlReadable(int fd) {
+bool Readable(int fd) {
   if (fd < 0) return false;
   pollfd watched{fd, POLLIN, 0};
   return poll(&watched, 1, 0) > 0;
 }
 
-namespace {
-
-// Blocks until the display or the input has something, or end passes. False when a
-// recorded signal ended it: the caller is to act on the signal at once. A timed block
+// Blocks in one ppoll until the display or the input has something, or end passes. A
+// recorded signal ends it at once: the caller is to act on the signal. A timed block
 // may end up to a thousandth of its time late (the kernel's slack); the pauses are paced
 // against deadlines, so that never adds up.
-bool BlockOnFds(int displayFd, int inputFd, WaitDeadline end) {
+SdlBlockEnd BlockOnFds(int displayFd, int inputFd, WaitDeadline end) {
   std::array<pollfd, 2> watched{pollfd{displayFd, POLLIN, 0}, pollfd{inputFd, POLLIN, 0}};
-  if (WaitFor(watched, {end}) == weSignal) return false;
+  switch (WaitFor(watched, {end})) {
+    case weSignal: return sbSignal;
+    case weTimeout: return sbTimeout;
+    case weReady: break;
+    default: return sbAgain;
+  }
   if (watched[0].revents & POLLNVAL) TheWindow.EventFd = -1;   // lost: fall back to slices
   if (watched[0].revents != 0) TheWindow.EventFdReadable = true;
-  return true;
+  return watched[1].revents != 0 ? sbInput : sbAgain;
 }
 
 // Without a display descriptor: SDL's own timed wait, in slices when the terminal must
-// be watched too.
-void BlockInSlices(int inputFd, WaitDeadline end) {
+// be watched too, which is looked at before each slice.
+SdlBlockEnd BlockInSlices(int inputFd, WaitDeadline end) {
+  if (Readable(inputFd)) return sbInput;
+  if (end && TimeLeft(*end) == PaceClock::duration::zero()) return sbTimeout;
   const int ms = end ? MillisecondsLeft(*end) : -1;
   int slice = ms;
   if (inputFd >= 0) slice = ms < 0 ? EventSliceMs : std::min(ms, EventSliceMs);
   SDL_WaitEventTimeout(nullptr, slice);
+  return sbAgain;
 }
 
 }  // namespace
 
-bool SdlBlock(int inputFd, WaitDeadline end) {
+SdlBlockEnd SdlBlock(int inputFd, WaitDeadline end) {
   if (TheWindow.Window && TheWindow.EventFd >= 0) return BlockOnFds(TheWindow.EventFd, inputFd, end);
-  if (TheWindow.Window) {
-    BlockInSlices(inputFd, end);
-    return true;
-  }
+  if (TheWindow.Window) return BlockInSlices(inputFd, end);
   return BlockOnFds(-1, inputFd, end);
 }
 

@@ -223,17 +223,22 @@ void Close() {
 
 // ---- Waiting ------------------------------------------------------------------------
 
+// The window's events first, then the terminal's input, then the deadline: one ppoll a
+// block tells which of them has something, so a sweep step's pause costs one system
+// call besides the signal mask's two.
+
 WaitOutcome Wait(int timeoutMs, int inputFd) {
   if (SdlWindowDestroyedFromOutside()) return woClosed;
   SdlFlushRequests();
   const WaitDeadline end = DeadlineIn(timeoutMs);
-  for (;;) {
+  for (bool input = false;;) {
     WaitOutcome outcome = woTimeout;
     if (TheWindow.Window && SdlTakeEvent(outcome)) return outcome;
     if (SdlWindowDestroyedFromOutside()) return woClosed;
-    if (SdlReadable(inputFd)) return woInput;
-    if (end && TimeLeft(*end) == PaceClock::duration::zero()) return woTimeout;
-    if (!SdlBlock(inputFd, end)) return woTimeout;
+    if (input) return woInput;
+    const SdlBlockEnd block = SdlBlock(inputFd, end);
+    if (block == sbTimeout || block == sbSignal) return woTimeout;
+    input = block == sbInput;
   }
 }
 

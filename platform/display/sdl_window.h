@@ -78,9 +78,15 @@ void SdlRedrawOnServer(int width, int height);
 void SdlDrawChangesOnServer(std::span<const FrameArea> areas);
 
 // Events and the wait (sdl_events.cpp).
+enum SdlBlockEnd : int {
+  sbAgain,      // the display had something (or nothing decided): look at the events
+  sbInput,      // the terminal has input (the display may have something too)
+  sbTimeout,    // the deadline passed
+  sbSignal,     // a recorded signal waits: the wait ends for it to be acted on
+};
+
 void SdlDropPendingEvents();
 void SdlFlushRequests();
 bool SdlTakeEvent(WaitOutcome& outcome);
-bool SdlReadable(int fd);
-bool SdlBlock(int inputFd, WaitDeadline end);
+SdlBlockEnd SdlBlock(int inputFd, WaitDeadline end);
 bool SdlWindowDestroyedFromOutside();

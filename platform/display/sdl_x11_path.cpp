@@ -38,11 +38,22 @@ void SdlRedrawOnServer(int width, int height) {
   TheWindow.Flushed = true;
 }
 
-// The changed areas to the server, and the parts of the box that show them drawn anew,
-// a line wider on each side: the server's sampling may place a boundary between two
-// frame lines one screen line off ours.
+namespace {
+
+// How far beyond a changed area the box is drawn anew along one axis: nothing where the
+// box shows each frame line a whole number of times (the server's nearest sampling then
+// falls where ours does), else a line on each side, since the server's sampling may
+// place a boundary between two frame lines one screen line off ours.
+int Overdraw(int boxLines, int frameLines) { return boxLines % frameLines == 0 ? 0 : 1; }
+
+}  // namespace
+
+// The changed areas to the server, and just the parts of the box that show them drawn
+// anew: a sweep step sends its column and its strip mark, and composites no more.
 void SdlDrawChangesOnServer(std::span<const FrameArea> areas) {
   const PictureBox& box = Layout.Box;
+  const int across = Overdraw(box.Width, TheWindow.FrameWidth);
+  const int down = Overdraw(box.Height, TheWindow.FrameHeight);
   for (const FrameArea& area : areas) {
     X11PictureUpload(TheWindow.Shown.data(), TheWindow.FrameWidth, area.Left, area.Top,
                      area.Right - area.Left + 1, area.Bottom - area.Top + 1);
@@ -50,10 +61,10 @@ void SdlDrawChangesOnServer(std::span<const FrameArea> areas) {
     if (!SdlBoxLines(Layout.RowSource, area.Top, area.Bottom, top, bottom) ||
         !SdlBoxLines(Layout.ColumnSource, area.Left, area.Right, left, right))
       continue;
-    top = std::max(top - 1, 0);
-    left = std::max(left - 1, 0);
-    bottom = std::min(bottom + 1, box.Height - 1);
-    right = std::min(right + 1, box.Width - 1);
+    top = std::max(top - down, 0);
+    left = std::max(left - across, 0);
+    bottom = std::min(bottom + down, box.Height - 1);
+    right = std::min(right + across, box.Width - 1);
     X11PictureShow(box, left, top, right - left + 1, bottom - top + 1);
   }
   X11PictureFlush();

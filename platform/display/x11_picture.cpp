@@ -84,21 +84,26 @@ void X11PictureUpload(const uint32_t* pixels, int frameWidth, int x, int y, int 
                       int height) {
   ServerPicture& s = Server;
   if (!s.Source || width <= 0 || height <= 0) return;
-  // The image describes the rows y..y+height-1 of the frame, of which x..x+width-1 go.
-  XImage* image = XCreateImage(s.Connection, nullptr, 24, ZPixmap, 0,
-                               const_cast<char*>(reinterpret_cast<const char*>(
-                                   pixels + static_cast<size_t>(y) * frameWidth)),
-                               static_cast<unsigned>(frameWidth), static_cast<unsigned>(height),
-                               32, frameWidth * 4);
-  if (!image) return;
-  image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  image->red_mask = 0xFF0000;                   // the frame's pixels, whatever the window's
-  image->green_mask = 0xFF00;
-  image->blue_mask = 0xFF;
-  XPutImage(s.Connection, s.Frame, s.FrameGc, image, x, 0, x, y, static_cast<unsigned>(width),
+  // The image describes the rows y..y+height-1 of the frame, of which x..x+width-1 go;
+  // made in place, as a sweep step sends two of them (its point and its strip mark).
+  XImage image{};
+  image.width = frameWidth;
+  image.height = height;
+  image.format = ZPixmap;
+  image.data = const_cast<char*>(reinterpret_cast<const char*>(pixels + static_cast<size_t>(y) * frameWidth));
+  image.byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  image.bitmap_unit = BitmapUnit(s.Connection);
+  image.bitmap_bit_order = BitmapBitOrder(s.Connection);
+  image.bitmap_pad = 32;
+  image.depth = 24;
+  image.bytes_per_line = frameWidth * 4;
+  image.bits_per_pixel = 32;
+  image.red_mask = 0xFF0000;                    // the frame's pixels, whatever the window's
+  image.green_mask = 0xFF00;
+  image.blue_mask = 0xFF;
+  if (!XInitImage(&image)) return;
+  XPutImage(s.Connection, s.Frame, s.FrameGc, &image, x, 0, x, y, static_cast<unsigned>(width),
             static_cast<unsigned>(height));
-  image->data = nullptr;                        // the frame's, not the image's
-  XDestroyImage(image);
 }
 
 void X11PictureShow(const PictureBox& box, int left, int top, int width, int height) {

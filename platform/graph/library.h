@@ -26,3 +26,7 @@ FrameView GraphFrame();
 // size or kind than the shown one is taken whole. Changed stays valid until the next
 // call. Also for tests and benchmarks that drive a presenter themselves.
 FrameChanges TakeFrameChanges(const FrameView& frame, FrameArea drawn);
+
+// The same for what was drawn in separate areas (two at most are compared apart; the
+// changes' Drawn is the box around them all).
+FrameChanges TakeFrameChanges(const FrameView& frame, std::span<const FrameArea> drawn);

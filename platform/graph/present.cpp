@@ -69,13 +69,11 @@ bool DisplayActive() { return GraphLib.GraphicsOn; }
 // Hands over the changes first, so that a window being shown has its picture.
 void DisplayPresent() {
   if (!GraphLib.GraphicsOn) return;
-  if (GraphLib.FirstChanged <= GraphLib.LastChanged) {
+  if (GraphLib.DrawnAreas > 0) {
     const FrameView frame = GraphFrame();
-    const FrameArea drawn{GraphLib.FirstChanged, GraphLib.LastChanged,
-                          GraphLib.FirstChangedColumn, GraphLib.LastChangedColumn};
+    const std::span<const FrameArea> drawn(GraphLib.Drawn.data(), GraphLib.DrawnAreas);
     ActivePresenter->Present(frame, TakeFrameChanges(frame, drawn));
-    GraphLib.FirstChanged = 0;
-    GraphLib.LastChanged = -1;
+    GraphLib.DrawnAreas = 0;
   }
   if (!GraphLib.Shown) {
     ActivePresenter->Show();

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The frame last shown, kept by the library for every presenter: each present compares
 // the area drawn since the last one with it, takes the pixels that changed, and hands
-// over the changed parts as rectangles, one for each run of changed rows. Unchanged rows,
-// most of them in a sweep, cost one comparison of the drawn columns.
+// over the changed parts as rectangles, one for each run of changed rows. Unchanged rows
+// cost one comparison of the drawn columns; the rows between two areas drawn far apart
+// (a sweep step's point and its strip mark) are not looked at.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -91,11 +93,46 @@ FrameArea WithinFrame(const FrameView& frame, FrameArea drawn) {
           std::clamp(drawn.Left, 0, frame.Width - 1), std::min(drawn.Right, frame.Width - 1)};
 }
 
+FrameArea Around(const FrameArea& a, const FrameArea& b) {
+  return {std::min(a.Top, b.Top), std::max(a.Bottom, b.Bottom), std::min(a.Left, b.Left),
+          std::max(a.Right, b.Right)};
+}
+
+// The drawn areas as bands of rows from top to bottom that share no row (so the changes
+// come out top to bottom): two that share or touch rows, or more than two, become the box
+// around them. The count of bands.
+int RowBands(std::span<const FrameArea> drawn, std::array<FrameArea, 2>& bands) {
+  if (drawn.empty()) return 0;
+  FrameArea upper = drawn[0];
+  if (drawn.size() == 1) {
+    bands[0] = upper;
+    return 1;
+  }
+  FrameArea lower = drawn[1];
+  if (lower.Top < upper.Top) std::swap(upper, lower);
+  if (drawn.size() > 2 || lower.Top <= upper.Bottom + 1) {
+    for (const FrameArea& area : drawn) upper = Around(upper, area);
+    bands[0] = upper;
+    return 1;
+  }
+  bands = {upper, lower};
+  return 2;
+}
+
+// Takes the rows of one drawn area into the shown frame.
+void TakeArea(const FrameView& frame, const FrameArea& drawn) {
+  const FrameArea area = WithinFrame(frame, drawn);
+  for (int row = area.Top; row <= area.Bottom && area.Left <= area.Right; ++row)
+    TakeRow(frame, row, area.Left, area.Right);
+}
+
 }  // namespace
 
-FrameChanges TakeFrameChanges(const FrameView& frame, FrameArea drawn) {
+FrameChanges TakeFrameChanges(const FrameView& frame, std::span<const FrameArea> drawn) {
+  std::array<FrameArea, 2> bands{};
+  const int count = RowBands(drawn, bands);
   FrameChanges changes;
-  changes.Drawn = drawn;
+  if (count > 0) changes.Drawn = count == 2 ? Around(bands[0], bands[1]) : bands[0];
   Shown.Changed.clear();
   if (!frame.Pixels || frame.Width <= 0 || frame.Height <= 0) return changes;
   if (!SameKind(frame)) {
@@ -103,13 +140,15 @@ FrameChanges TakeFrameChanges(const FrameView& frame, FrameArea drawn) {
     changes.Whole = true;
   } else {
     Shown.Shape = frame;
-    const FrameArea area = WithinFrame(frame, drawn);
-    for (int row = area.Top; row <= area.Bottom && area.Left <= area.Right; ++row)
-      TakeRow(frame, row, area.Left, area.Right);
+    for (int band = 0; band < count; ++band) TakeArea(frame, bands[band]);
   }
   Shown.Shape.Pixels = Shown.Pixels.data();
   changes.Changed = Shown.Changed;
   return changes;
+}
+
+FrameChanges TakeFrameChanges(const FrameView& frame, FrameArea drawn) {
+  return TakeFrameChanges(frame, std::span<const FrameArea>(&drawn, 1));
 }
 
 FrameView ShownFrame() { return Shown.Shape; }

@@ -4,6 +4,7 @@
 // shared by the library's files.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -24,10 +25,11 @@ struct GraphState {
   int Width = 0;                  // of the framebuffer: 0 before InitGraph
   int Height = 0;
   std::vector<uint8_t> Pixels;    // Width x Height palette indices, row after row
-  int FirstChanged = 0;           // rows drawn since the last present; none when
-  int LastChanged = -1;           // LastChanged < FirstChanged
-  int FirstChangedColumn = 0;     // and the columns drawn in them
-  int LastChangedColumn = -1;
+  // What was drawn since the last present: up to two areas some rows apart, so that a
+  // sweep step's point and its strip mark, hundreds of rows apart, are compared with the
+  // frame shown before row by row and not as one tall box.
+  std::array<FrameArea, 2> Drawn{};
+  int DrawnAreas = 0;
   ViewPortType View{};
   uint16_t Colour = 0;
   uint16_t WriteMode = CopyPut;
@@ -47,25 +49,38 @@ struct ShownState {
 
 extern ShownState Shown;
 
-// Widens the rectangle drawn since the last present by one pixel.
+// Drawn pixels this many rows away from an area widen it; farther ones start the second.
+constexpr int DrawnAreaReach = 16;
+
+inline void WidenArea(FrameArea& area, int column, int row) {
+  if (row < area.Top) area.Top = row;
+  if (row > area.Bottom) area.Bottom = row;
+  if (column < area.Left) area.Left = column;
+  if (column > area.Right) area.Right = column;
+}
+
+// Widens what was drawn since the last present by one pixel: the first area when the
+// pixel lies within its reach, else the second (which the pixel starts if there is none).
 inline void PixelChanged(int column, int row) {
   GraphState& g = GraphLib;
-  if (g.LastChanged < g.FirstChanged) {
-    g.FirstChanged = g.LastChanged = row;
-    g.FirstChangedColumn = g.LastChangedColumn = column;
+  if (g.DrawnAreas == 0) {
+    g.Drawn[0] = {row, row, column, column};
+    g.DrawnAreas = 1;
     return;
   }
-  if (row < g.FirstChanged) g.FirstChanged = row;
-  if (row > g.LastChanged) g.LastChanged = row;
-  if (column < g.FirstChangedColumn) g.FirstChangedColumn = column;
-  if (column > g.LastChangedColumn) g.LastChangedColumn = column;
+  FrameArea& first = g.Drawn[0];
+  const bool near = row >= first.Top - DrawnAreaReach && row <= first.Bottom + DrawnAreaReach;
+  if (near || g.DrawnAreas == 2) {
+    WidenArea(g.Drawn[near ? 0 : 1], column, row);
+    return;
+  }
+  g.Drawn[1] = {row, row, column, column};
+  g.DrawnAreas = 2;
 }
 
 inline void AllRowsChanged() {
-  GraphLib.FirstChanged = 0;
-  GraphLib.LastChanged = GraphLib.Height - 1;
-  GraphLib.FirstChangedColumn = 0;
-  GraphLib.LastChangedColumn = GraphLib.Width - 1;
+  GraphLib.Drawn[0] = {0, GraphLib.Height - 1, 0, GraphLib.Width - 1};
+  GraphLib.DrawnAreas = 1;
 }
 
 // Clipping, the one place that decides what is drawn (clip.cpp). Coordinates are

@@ -53,6 +53,25 @@ TEST_F(PresentTest, LaterPresentsHandOverOnlyTheChangedRows) {
   EXPECT_EQ(HeadlessCounts().LastLastColumn, 300);
 }
 
+// A point and a strip mark far below it, as a sweep step draws them, and a pixel far
+// from both: the present still names the box around all it drew.
+TEST_F(PresentTest, DrawingFarApartIsHandedOverWithTheBoxAroundIt) {
+  Start();
+  DisplayPresent();
+  PutPixel(300, 20, Yellow);
+  Line(300, 400, 300, 408);
+  PutPixel(10, 200, Red);
+  DisplayPresent();
+  EXPECT_EQ(HeadlessCounts().LastFirstRow, 20);
+  EXPECT_EQ(HeadlessCounts().LastLastRow, 408);
+  EXPECT_EQ(HeadlessCounts().LastFirstColumn, 10);
+  EXPECT_EQ(HeadlessCounts().LastLastColumn, 300);
+  const FrameView shown = ShownFrame();
+  EXPECT_EQ(shown.Pixels[20 * 640 + 300], Yellow);
+  EXPECT_EQ(shown.Pixels[404 * 640 + 300], GetColor());
+  EXPECT_EQ(shown.Pixels[200 * 640 + 10], Red);
+}
+
 TEST_F(PresentTest, ClippedDrawingChangesNoRow) {
   Start();
   DisplayPresent();

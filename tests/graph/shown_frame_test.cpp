@@ -68,6 +68,32 @@ TEST_F(ShownFrameTest, OnlyTheDrawnAreaIsComparedAndTheSameValueIsNoChange) {
   EXPECT_TRUE(Areas(TakeFrameChanges(frame.View(), {2, 2, 4, 7})).empty());
 }
 
+// A sweep step draws its point and its strip mark far apart: the rows between are not
+// looked at, and the changes come top to bottom whatever the order of the areas.
+TEST_F(ShownFrameTest, AreasDrawnApartAreComparedApartAndComeTopToBottom) {
+  Frame frame;
+  TakeFrameChanges(frame.View(), All);
+  frame.Set(2, 0, 1);
+  frame.Set(3, 2, 1);        // between the areas: not looked at
+  frame.Set(1, 4, 1);
+  frame.Set(6, 5, 1);
+  const std::vector<FrameArea> drawn = {{4, 5, 1, 6}, {0, 0, 2, 2}};
+  const FrameChanges changes = TakeFrameChanges(frame.View(), drawn);
+  const std::vector<FrameArea> expected = {{0, 0, 2, 2}, {4, 5, 1, 6}};
+  EXPECT_EQ(Areas(changes), expected);
+  EXPECT_TRUE(changes.Drawn == (FrameArea{0, 5, 1, 6})) << "the box around both";
+}
+
+TEST_F(ShownFrameTest, AreasThatShareOrTouchRowsAreComparedAsTheirBox) {
+  Frame frame;
+  TakeFrameChanges(frame.View(), All);
+  frame.Set(0, 1, 2);
+  frame.Set(7, 2, 2);
+  frame.Set(4, 3, 2);        // within the box of the two, though in neither
+  const std::vector<FrameArea> drawn = {{2, 3, 6, 7}, {0, 1, 0, 1}};
+  EXPECT_EQ(Areas(TakeFrameChanges(frame.View(), drawn)), std::vector<FrameArea>({{1, 3, 0, 7}}));
+}
+
 TEST_F(ShownFrameTest, TheShownFrameIsTheFrameLastPresented) {
   Start();
   PutPixel(10, 20, Red);

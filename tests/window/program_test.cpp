@@ -14,6 +14,7 @@
 #include "tests/support/dialogue_texts.h"
 #include "tests/support/png.h"
 #include "tests/support/process.h"
+#include "tests/support/pty.h"
 #include "tests/support/xvfb.h"
 #include "tests/window/program_run.h"
 
@@ -271,6 +272,29 @@ TEST(ProgramWithDestroyedWindow, EndsWithItsFarewellEveryTime) {
     KillChild(run.Talvir);
     StopXvfb(run.Server);
   }
+}
+
+// On its terminal during a sweep in the window: the window's wait watches the terminal
+// in the same block as the display, so Ctrl-C typed there is the break key at once, long
+// before the sweep's 64 s are over, and the program ends with 255 after the farewell.
+TEST(ProgramInWindowOnATerminal, ControlCTypedOnTheTerminalDuringASweepIsTheBreakKey) {
+  constexpr int WellBeforeTheSweepEndsMs = 30000;
+  XServer server;
+  ASSERT_TRUE(StartXvfb(server));
+  PtyChild talvir;
+  ASSERT_TRUE(StartInPty(talvir, {{TALVIR_PROGRAM}, EnvironmentFor(server)}));
+  ASSERT_TRUE(SendAndWait(talvir, "", FunctionPrompt, 1, PromptTimeoutMs)) << talvir.Output;
+  ASSERT_TRUE(SendAndWait(talvir, "sin(x)\r", ZoomPrompt, 1, PromptTimeoutMs)) << talvir.Output;
+  talvir.Pending += "50\r";
+  ASSERT_TRUE(PumpPtys({&talvir}, [&] { return talvir.Pending.empty(); }, PromptTimeoutMs));
+  ASSERT_FALSE(WaitForWindow(server, Title, true).empty()) << talvir.Output;
+  ASSERT_TRUE(SendAndWait(talvir, "\x03", texts::PressKey, 1, WellBeforeTheSweepEndsMs))
+      << "the break key waited: " << talvir.Output;
+  EXPECT_NE(talvir.Output.find("Runtime error 255"), std::string::npos) << talvir.Output;
+  talvir.Pending += "q";
+  EXPECT_EQ(FinishPtys({&talvir}, PromptTimeoutMs), std::vector<int>{255});
+  KillPty(talvir);
+  StopXvfb(server);
 }
 
 // The display going away ends the program the normal way: a line on standard error,
