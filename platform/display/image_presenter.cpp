@@ -12,7 +12,6 @@
 
 #include "platform/console/console.h"
 #include "platform/console/resize.h"
-#include "platform/console/wait_for.h"
 #include "platform/display/terminal_images.h"
 #include "platform/display/terminal_probe.h"
 #include "platform/display/terminal_session.h"
@@ -172,24 +171,8 @@ void Present(const FrameView& frame, const FrameChanges& changes) {
 
 // ---- Waiting -------------------------------------------------------------------------------
 
-// A stop or a resize since the last look: the screen is drawn anew.
-void CatchUp() {
-  const bool resumed = ConsoleResumeCount() != ImageTerm.Resumes;
-  ImageTerm.Resumes = ConsoleResumeCount();
-  if ((TakeResize() || resumed) && ImageTerm.Visible) Redisplay();
-}
-
-// A resize ends the one wait and is caught up with; a signal ends this one too, so that
-// the caller acts on it at once.
 WaitOutcome Wait(int timeoutMs, int inputFd) {
-  const WaitDeadline end = DeadlineIn(timeoutMs);
-  for (;;) {
-    CatchUp();
-    pollfd watched{inputFd, POLLIN, 0};
-    const WaitEnd waited = WaitFor({&watched, 1}, {end, true, ResizesTaken()});
-    if (waited == weReady) return woInput;
-    if (waited != weResize) return woTimeout;
-  }
+  return WaitOnTerminal(timeoutMs, inputFd, ImageTerm.Resumes, ImageTerm.Visible, Redisplay);
 }
 
 }  // namespace

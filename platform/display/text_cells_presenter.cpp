@@ -14,7 +14,6 @@
 #include "platform/console/capabilities.h"
 #include "platform/console/console.h"
 #include "platform/console/resize.h"
-#include "platform/console/wait_for.h"
 #include "platform/display/terminal_session.h"
 #include "platform/display/terminal_size.h"
 #include "platform/display/text_cells.h"
@@ -131,24 +130,8 @@ void Present(const FrameView& frame, const FrameChanges& changes) {
 
 // ---- Waiting -------------------------------------------------------------------------------
 
-// A stop or a resize since the last look: the screen is drawn anew.
-void CatchUp() {
-  const bool resumed = ConsoleResumeCount() != Cells.Resumes;
-  Cells.Resumes = ConsoleResumeCount();
-  if ((TakeResize() || resumed) && Cells.Visible) Redisplay();
-}
-
-// A resize ends the one wait and is caught up with; a signal ends this one too, so that
-// the caller acts on it at once.
 WaitOutcome Wait(int timeoutMs, int inputFd) {
-  const WaitDeadline end = DeadlineIn(timeoutMs);
-  for (;;) {
-    CatchUp();
-    pollfd watched{inputFd, POLLIN, 0};
-    const WaitEnd waited = WaitFor({&watched, 1}, {end, true, ResizesTaken()});
-    if (waited == weReady) return woInput;
-    if (waited != weResize) return woTimeout;
-  }
+  return WaitOnTerminal(timeoutMs, inputFd, Cells.Resumes, Cells.Visible, Redisplay);
 }
 
 }  // namespace
