@@ -115,7 +115,8 @@ try_in() {
   in_root talvir --png /tmp/sin.png --zoom 50 'sin(x)' || fail "talvir --png in the clean $release root"
   [ "$(head -c 8 "$root/tmp/sin.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
     fail "the --png output on $release is no PNG"
-  for file in usr/lib/talvir/talvir-sdl.so usr/share/man/man1/talvir.1.gz usr/share/applications/talvir.desktop \
+  for file in "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/talvir/talvir-sdl.so" \
+              usr/share/man/man1/talvir.1.gz usr/share/applications/talvir.desktop \
               usr/share/icons/hicolor/48x48/apps/talvir.png usr/share/doc/talvir/copyright \
               usr/share/doc/talvir/changelog.gz usr/share/doc/talvir/changelog.Debian.gz \
               usr/share/bash-completion/completions/talvir usr/share/zsh/vendor-completions/_talvir \

@@ -19,7 +19,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 version=$("$prefix/bin/talvir" --version | head -1)
 [ "$version" = "TALVIR 1.0" ] || fail "the installed program says: $version"
 
-[ -f "$prefix/lib/talvir/talvir-sdl.so" ] || fail "no window module in lib/talvir/"
+module=$(find "$prefix" -path '*/lib*/talvir/talvir-sdl.so')
+[ -n "$module" ] || fail "no window module in the library folder's talvir/"
 session=$(printf '\n' | env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy TALVIR_HISTORY=0 \
           "$prefix/bin/talvir" 2>&1) || fail "the installed program's session ended with $?"
 grep -qF "* Hardware grafico disponibile" <<<"$session" ||
