@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# What `cmake --install` puts where: the program, its manual page, the desktop entry,
+# What `cmake --install` puts where: the program and its SDL2 window module (in
+# TALVIR_MODULE_DIR, where the program looks for it), its manual page, the desktop entry,
 # the icon in the sizes of the hicolor theme (drawn at build time by talvir_icon), the
 # shell completions where bash, zsh and fish look for them, and the licence and NEWS.
 # With TALVIR_PACKAGE the layout is a Debian package's: the program stripped as
@@ -29,6 +30,8 @@ add_custom_command(OUTPUT ${TALVIR_ICON_FILES}
 add_custom_target(talvir_icons ALL DEPENDS ${TALVIR_ICON_FILES})
 
 install(TARGETS talvir RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS talvir_sdl_module LIBRARY DESTINATION ${TALVIR_MODULE_DIR}
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(FILES share/talvir.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 foreach(size IN LISTS TALVIR_ICON_SIZES)
   install(FILES ${TALVIR_ICON_DIR}/${size}x${size}/talvir.png
@@ -46,9 +49,12 @@ if(NOT TALVIR_PACKAGE)
 endif()
 
 # The program without its symbols, its compiler notes (.comment) and .note, as
-# dh_strip leaves a Debian program.
+# dh_strip leaves a Debian program; the module without the symbols it does not export.
 install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/talvir\" COMMAND_ERROR_IS_FATAL ANY)")
+install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+  --strip-unneeded \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${TALVIR_MODULE_DIR}/talvir-sdl.so\"
+  COMMAND_ERROR_IS_FATAL ANY)")
 
 # The Debian changelog's entry, made from the newest version's part of NEWS: its
 # date, and its items as a list under the entry's one item.

@@ -3,15 +3,22 @@
 // tried first, then the terminal's own images, then its text cells; the first that
 // opens stays the screen for the rest of the run. The window is SDL2's on X11 (first
 // when both are there) and our own on Wayland; SDL2's again for a video driver named in
-// SDL_VIDEODRIVER that is neither, and on Wayland when ours cannot open.
+// SDL_VIDEODRIVER (our own Wayland window first when the list allows it). SDL2's window
+// is a module loaded only for those two (sdl_module.h), so that libSDL2 is never mapped
+// on Wayland or in the terminal; a missing module is no window.
 #include "platform/display/screens.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/console/pacing.h"
+#include "platform/console/wait_for.h"
 #include "platform/graph/presenter.h"
-#include "platform/display/sdl_presenter.h"
+#include "platform/display/sdl_module.h"
 #include "platform/display/image_presenter.h"
 #include "platform/display/text_cells_presenter.h"
 #include "platform/display/wayland_presenter.h"
@@ -43,19 +50,23 @@ bool Use(const Presenter& presenter) {
   return true;
 }
 
+bool UseSdl() {
+  const Presenter* sdl = SdlWindowPresenter();
+  return sdl && Use(*sdl);
+}
+
 // X11 where its server answers, else Wayland where the compositor can take the window,
-// else whatever SDL can reach. A silent X server without a compositor leaves nothing to
-// try (SDL would wait for it once more).
+// else whatever SDL can reach of the drivers SDL_VIDEODRIVER names. Without a named
+// driver nothing else is tried: a silent X server would make SDL wait for it once more.
 bool OpenWindow() {
   if (Window) return Window->Open();
   const char* display = std::getenv("DISPLAY");
   const bool x11Wanted = display && *display && DriverAllowed("x11");
-  if (x11Wanted && X11ServerAnswers()) return Use(SdlPresenter);
+  if (x11Wanted && X11ServerAnswers()) return UseSdl();
   const bool wayland = DriverAllowed("wayland") && WaylandReachable() && WaylandCanTakeWindow();
   if (wayland && Use(WaylandPresenter)) return true;
   const char* named = std::getenv("SDL_VIDEODRIVER");
-  if (x11Wanted && !wayland && !(named && *named)) return false;
-  return Use(SdlPresenter);
+  return named && *named && UseSdl();
 }
 
 void WindowMode(int width, int height, int aspectWidth, int aspectHeight) {
@@ -78,9 +89,11 @@ void WindowPresent(const FrameView& frame, const FrameChanges& changes) {
   if (Window) Window->Present(frame, changes);
 }
 
+// Without a window: the terminal's input and the deadline alone.
 WaitOutcome WindowWait(int timeoutMs, int inputFd) {
   if (Window) return Window->Wait(timeoutMs, inputFd);
-  return SdlPresenter.Wait(timeoutMs, inputFd);
+  std::array<pollfd, 1> input{pollfd{inputFd, POLLIN, 0}};
+  return WaitFor(input, {DeadlineIn(timeoutMs)}) == weReady ? woInput : woTimeout;
 }
 
 }  // namespace

@@ -69,6 +69,10 @@ if [ -n "$expected" ]; then
     fail "the package's times are not $expected: $stamps"
 fi
 
+# The window module's libraries are the package's dependencies too.
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libsdl2-2\.0-0' <<<"$depends" || fail "the package does not depend on libsdl2: $depends"
+
 report=$(lintian --pedantic -I "$deb" 2>/dev/null) || fail "lintian failed: $report"
 [ -z "$report" ] || fail "lintian --pedantic -I reports: $report"
 
@@ -111,7 +115,8 @@ try_in() {
   in_root talvir --png /tmp/sin.png --zoom 50 'sin(x)' || fail "talvir --png in the clean $release root"
   [ "$(head -c 8 "$root/tmp/sin.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
     fail "the --png output on $release is no PNG"
-  for file in usr/share/man/man1/talvir.1.gz usr/share/applications/talvir.desktop \
+  for file in "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/talvir/talvir-sdl.so" \
+              usr/share/man/man1/talvir.1.gz usr/share/applications/talvir.desktop \
               usr/share/icons/hicolor/48x48/apps/talvir.png usr/share/doc/talvir/copyright \
               usr/share/doc/talvir/changelog.gz usr/share/doc/talvir/changelog.Debian.gz \
               usr/share/bash-completion/completions/talvir usr/share/zsh/vendor-completions/_talvir \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The install tree: `cmake --install` of a build into a temporary prefix puts the
-# program, a manual page that renders without warnings, a valid desktop entry, the
+# program and its window module (which the installed program finds: SDL's dummy driver
+# is a display for it), a manual page that renders without warnings, a valid desktop entry, the
 # icons (PNG images of their sizes), the licence and NEWS, and shell completions that
 # work (completion_test.sh) where the desktop, man and the shells look for them.
 # Usage: tree_test.sh BUILD_DIR
@@ -17,6 +18,13 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 [ -x "$prefix/bin/talvir" ] || fail "no program in bin/"
 version=$("$prefix/bin/talvir" --version | head -1)
 [ "$version" = "TALVIR 1.0" ] || fail "the installed program says: $version"
+
+module=$(find "$prefix" -path '*/lib*/talvir/talvir-sdl.so')
+[ -n "$module" ] || fail "no window module in the library folder's talvir/"
+session=$(printf '\n' | env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy TALVIR_HISTORY=0 \
+          "$prefix/bin/talvir" 2>&1) || fail "the installed program's session ended with $?"
+grep -qF "* Hardware grafico disponibile" <<<"$session" ||
+  fail "the installed program has no window with SDL's dummy driver: $session"
 
 entry="$prefix/share/applications/talvir.desktop"
 if [ -f "$entry" ]; then

@@ -281,14 +281,14 @@ int SocketCount(pid_t pid) {
   return sockets;
 }
 
-// The window on Wayland is the program's own: SDL's video never starts there, which
-// would make a second connection to the compositor, load the GL libraries for its
-// window and start their threads.
+// The window on Wayland is the program's own: SDL is never loaded there (its window is
+// a module of its own), so its video cannot start, which would make a second connection
+// to the compositor, load the GL libraries for its window and start their threads.
 TEST_F(ProgramOnWayland, TheWindowIsTheProgramsOwnWithoutSdlsVideo) {
   WestonWindow window;
   StartPlot(window);
   const std::string maps = ProcFile(Talvir.Pid, "maps");
-  for (const char* library : {"libEGL", "libGL", "_dri.so"})
+  for (const char* library : {"libSDL2", "talvir-sdl.so", "libEGL", "libGL", "_dri.so"})
     EXPECT_EQ(maps.find(library), std::string::npos) << library << " is loaded";
   EXPECT_NE(ProcFile(Talvir.Pid, "status").find("\nThreads:\t1\n"), std::string::npos);
   EXPECT_EQ(SocketCount(Talvir.Pid), 1) << "not one connection to the compositor";
