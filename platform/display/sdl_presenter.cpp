@@ -24,18 +24,7 @@ SdlState TheWindow;
 
 namespace {
 
-using ColourTable = std::array<uint32_t, 256>;
-
 // Every pixel value as 0x00RRGGBB (SDL_PIXELFORMAT_RGB888), for both kinds of frame.
-constexpr ColourTable MakeColourTable(bool twoColour) {
-  ColourTable table{};
-  FrameView kind;
-  kind.TwoColour = twoColour;
-  for (int value = 0; value < 256; ++value)
-    table[value] = PixelColour(kind, static_cast<uint8_t>(value));
-  return table;
-}
-
 constexpr ColourTable SixteenColours = MakeColourTable(false);
 constexpr ColourTable TwoColours = MakeColourTable(true);
 

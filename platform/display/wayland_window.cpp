@@ -135,22 +135,11 @@ void Close() {
 
 // ---- The kept frame -----------------------------------------------------------------
 
-using ColourTable = std::array<uint32_t, 256>;
-
 // Every pixel value as 0xFFRRGGBB (the buffers' XRGB8888), for both kinds of frame. The
 // unused byte is set all the same: a compositor that copies opaque pixels as they are
 // into a picture with alpha (Weston's screenshots) would otherwise make them clear.
-constexpr ColourTable MakeColourTable(bool twoColour) {
-  ColourTable table{};
-  FrameView kind;
-  kind.TwoColour = twoColour;
-  for (int value = 0; value < 256; ++value)
-    table[value] = WaylandOpaque | PixelColour(kind, static_cast<uint8_t>(value));
-  return table;
-}
-
-constexpr ColourTable SixteenColours = MakeColourTable(false);
-constexpr ColourTable TwoColours = MakeColourTable(true);
+constexpr ColourTable SixteenColours = MakeColourTable(false, WaylandOpaque);
+constexpr ColourTable TwoColours = MakeColourTable(true, WaylandOpaque);
 
 void ConvertArea(const FrameView& frame, const FrameArea& area) {
   const ColourTable& colours = frame.TwoColour ? TwoColours : SixteenColours;

@@ -54,6 +54,20 @@ constexpr uint32_t PixelColour(const FrameView& frame, uint8_t value) {
   return Palette16[value & 15];
 }
 
+// Every pixel value's colour for one kind of frame, as 0xRRGGBB with `extraBits` set in
+// each (an alpha byte where a buffer wants one): a lookup for presenters that convert
+// whole rows at a time.
+using ColourTable = std::array<uint32_t, 256>;
+
+constexpr ColourTable MakeColourTable(bool twoColour, uint32_t extraBits = 0) {
+  ColourTable table{};
+  FrameView kind;
+  kind.TwoColour = twoColour;
+  for (int value = 0; value < 256; ++value)
+    table[value] = extraBits | PixelColour(kind, static_cast<uint8_t>(value));
+  return table;
+}
+
 enum WaitOutcome : int {
   woTimeout,   // the time ran out
   woKey,       // a key was pressed in the window
